@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Configures and builds one flavour into build/<flavour>:
+#   native  the plug-in OrvaneEQ.so, the tools and the tests (Release)
+#   mingw   OrvaneEQ.dll and the Windows test programs (Release)
+#   asan    native tests under AddressSanitizer and UndefinedBehaviorSanitizer
+#   tsan    native tests under ThreadSanitizer
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+flavour=${1:?usage: build.sh native|mingw|asan|tsan}
+dir="$root/build/$flavour"
+
+case "$flavour" in
+  native) args=(-DCMAKE_BUILD_TYPE=Release) ;;
+  mingw)  args=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake") ;;
+  asan)   args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_SANITIZE=address,undefined) ;;
+  tsan)   args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_SANITIZE=thread) ;;
+  *) echo "build.sh: unknown flavour $flavour" >&2; exit 2 ;;
+esac
+
+cmake -S "$root" -B "$dir" -G Ninja "${args[@]}" >/dev/null
+cmake --build "$dir"

@@ -1,0 +1,89 @@
+#include "plugin/host_record.h"
+
+#include "plugin/dispatcher.h"
+#include "plugin/parameter_writes.h"
+#include "plugin/plugin_instance.h"
+#include "plugin/process_entry.h"
+#include "shield/guard.h"
+
+namespace orvane {
+
+namespace {
+
+constexpr int32_t kUniqueId = fourCharCode('O', 'r', 'E', 'Q');
+constexpr int32_t kRecordVersion = 1110;
+
+// After a fault the work may have left the writer lock held; the instance is
+// tripped into pass-through.
+void tripAfterFault(PluginInstance& instance)
+{
+    releaseWriterAfterFault(instance.writerLock);
+    instance.shieldTripped.store(true, std::memory_order_relaxed);
+}
+
+intptr_t recordDispatcher(VstEffectRecord* effect, int32_t opcode, int32_t index, intptr_t value,
+                          void* ptr, float opt)
+{
+    if (opcode == kVstClose) {
+        if (effect) destroyPluginInstance(effect);
+        return 1;
+    }
+    PluginInstance* instance = instanceOf(effect);
+    if (!instance) return 0;
+    intptr_t result = 0;
+    if (runGuarded("VSTDispatcher",
+                   [&] { result = dispatch(*instance, opcode, index, value, ptr, opt); }))
+        return result;
+    tripAfterFault(*instance);
+    return 0;
+}
+
+void recordProcess(VstEffectRecord* effect, float** inputs, float** outputs, int32_t frames)
+{
+    PluginInstance* instance = instanceOf(effect);
+    if (!instance) return;
+    if (runGuarded("ProcessReplacing",
+                   [&] { processHostBlock(*instance, inputs, outputs, frames); }))
+        return;
+    tripAfterFault(*instance);
+    passBlockThrough(inputs, outputs, frames);
+}
+
+void recordSetParameter(VstEffectRecord* effect, int32_t index, float value)
+{
+    PluginInstance* instance = instanceOf(effect);
+    if (!instance) return;
+    if (runGuarded("SetParameter", [&] { setParamNormalized(*instance, index, value); })) return;
+    tripAfterFault(*instance);
+}
+
+float recordGetParameter(VstEffectRecord* effect, int32_t index)
+{
+    PluginInstance* instance = instanceOf(effect);
+    return instance ? paramValue(*instance, index) : 0.0f;
+}
+
+} // namespace
+
+void fillEffectRecord(VstEffectRecord& record, PluginInstance* instance)
+{
+    record.magic = kVstMagic;
+    record.dispatcher = recordDispatcher;
+    record.process = recordProcess;
+    record.processReplacing = recordProcess;
+    record.processDoubleReplacing = nullptr;
+    record.setParameter = recordSetParameter;
+    record.getParameter = recordGetParameter;
+    record.numPrograms = 64;
+    record.numParams = kParamCount;
+    record.numInputs = 2;
+    record.numOutputs = 2;
+    record.flags = kVstFlagHasEditor | kVstFlagCanReplace | kVstFlagProgramChunks;
+    record.initialDelay = 0;
+    record.object = instance;
+    record.user = instance;
+    record.uniqueID = kUniqueId;
+    record.version = kRecordVersion;
+}
+
+} // namespace orvane

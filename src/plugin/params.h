@@ -1,0 +1,83 @@
+// The 90 automatable parameters: numbering, names, labels, display texts and
+// the two-way mapping between normalised values (0..1, what the host stores)
+// and the physical fields of EngineSettings. All mapping is single precision.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "dsp/engine_settings.h"
+
+namespace orvane {
+
+constexpr int kParamCount = 90;
+constexpr int kParamsPerBand = 10;
+
+// Kind k of band parameter 10*band + k.
+enum BandParamKind : int {
+    kKindOn = 0,
+    kKindSolo = 1,
+    kKindShape = 2,
+    kKindRoute = 3,
+    kKindSlope = 4,
+    kKindFreq = 5,
+    kKindGain = 6,
+    kKindQ = 7,
+    kKindDyn = 8,
+    kKindThresh = 9,
+};
+
+enum GlobalParamId : int {
+    kParamScale = 80,
+    kParamMix = 81,
+    kParamOutput = 82,
+    kParamChar = 83,
+    kParamAutoGain = 84,
+    kParamBypass = 85,
+    kParamAnaMode = 86,
+    kParamRange24 = 87,
+    kParamNatPhase = 88,
+    kParamTight = 89,
+};
+
+constexpr int bandParamId(int band, int kind) { return kParamsPerBand * band + kind; }
+constexpr bool isValidParamId(int id) { return id >= 0 && id < kParamCount; }
+
+// 36 / 0.15 in single precision; with it the Q mapping meets 0.15 and 36
+// exactly at both ends.
+constexpr float kQRatio = 36.0f / 0.15f;
+
+// Stores the physical value of normalised x (clamped to 0..1) into the one
+// settings field of `id`. Invalid ids change nothing.
+void applyNormalizedValue(EngineSettings& settings, int id, float x);
+
+// The normalised value of the settings field of `id`; 0 for invalid ids.
+float normalizedValue(const EngineSettings& settings, int id);
+
+// Physical value of a continuous parameter from its display-unit value, where
+// Scale and Mix are typed in percent; false for switches and codes.
+bool normalizedFromTyped(int id, float typed, float& normalized);
+
+// "B3Gain", "Scale", ...; "Param" for invalid ids.
+std::string paramName(int id);
+
+// "Hz", "dB", "%" or "".
+const char* paramLabel(int id);
+
+// The display text of the parameter's current physical value ("632 Hz",
+// "+1.5 dB", "TIGHT"); "0.00" for invalid ids. ASCII only.
+std::string paramDisplayText(const EngineSettings& settings, int id);
+
+// The same text widened into a caller buffer of `capacity` UTF-16 units, cut
+// and always terminated. Answers the number of units written.
+int paramDisplay(const EngineSettings& settings, int id, char16_t* out, int capacity);
+
+// The frequency text of the parameter table: 12.5k, 2.40k, 632 Hz, 32.0 Hz.
+std::string frequencyText(float hz);
+
+// Names by code, clamped to the code range first.
+const char* shapeName(int shape);
+const char* routeName(int route);
+int slopeDbPerOctave(int slope);
+
+} // namespace orvane

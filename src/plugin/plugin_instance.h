@@ -1,0 +1,91 @@
+// One plug-in instance: created by the entry point, destroyed by the host's
+// close request. Owns the engine, the settings, the normalised parameter
+// values, the program and the editor's state.
+//
+// Threads: the writer threads (host control, automation, editor) change
+// `settings`, `paramValues`, the program and the texts while holding
+// `writerLock`; the audio thread reads only the engine's adopted record and
+// the atomics marked below.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "dsp/eq_engine.h"
+#include "plugin/params.h"
+#include "plugin/vst2_abi.h"
+#include "plugin/writer_lock.h"
+
+namespace orvane {
+
+constexpr const char* kPluginName = "OrvaneEQ";
+constexpr const char* kPluginVersion = "1.1.1";
+constexpr const char* kVendorName = "Orvane Audio";
+
+// The numeric type-in of the editor: which parameter is being typed, and what.
+struct TypeInState {
+    int32_t target = -1; // ParamId, or -1 when nothing is being typed
+    std::u16string text;
+    uint32_t lastKeyTime = 0;
+};
+
+// The editor's fields inside the instance.
+struct EditorState {
+    void* window = nullptr; // the open editor window, null while closed
+    VstRect editorRect{0, 0, 760, 1240};
+    bool compact = false;
+    float editorScale = 1.0f;
+    bool vaultOpen = false;
+    int32_t vaultCategory = 0;
+    int32_t selectedBand = 0;
+    TypeInState typeIn;
+};
+
+// The plug-in name and version that the diagnostics report uses.
+struct ReportIdentity {
+    std::string product;
+    std::string version;
+};
+
+struct PluginInstance {
+    VstHostCallback hostCallback = nullptr;
+    VstEffectRecord* effect = nullptr;
+    EqEngine engine;
+    EngineSettings settings;
+    std::atomic<float> paramValues[kParamCount]; // read by get-parameter on any thread
+    std::atomic<int32_t> currentProgram{0};
+    std::string programName;
+    std::string chunkText; // the last chunk handed to the host
+    EngineSettings alternateSettings;
+    bool abShowsB = false;
+    std::vector<EngineSettings> undoStack;
+    std::vector<EngineSettings> redoStack;
+    float sampleRate = 48000.0f;
+    int32_t blockSize = 512;
+    int32_t silentBlocks = 0;             // audio thread only
+    std::atomic<bool> signalPresent{false}; // audio thread writes, editor reads
+    EditorState editor;
+    std::atomic<bool> snapshotAvailable{false};
+    std::atomic<bool> shieldTripped{false};
+    ReportIdentity reportIdentity;
+    WriterLock writerLock;
+};
+
+// Allocates and constructs an instance with its interface record; null when
+// memory runs out.
+PluginInstance* createPluginInstance(VstHostCallback hostCallback);
+
+// The close request: destroys the instance and clears the record's links to
+// it. The record itself stays allocated, because a host may still call
+// through it; every later call then finds no instance and answers 0.
+void destroyPluginInstance(VstEffectRecord* effect);
+
+// The instance behind a record, or null.
+inline PluginInstance* instanceOf(VstEffectRecord* effect)
+{
+    return effect ? static_cast<PluginInstance*>(effect->object) : nullptr;
+}
+
+} // namespace orvane

@@ -1,0 +1,62 @@
+#include "plugin/programs.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "plugin/factory_presets.h"
+#include "plugin/parameter_writes.h"
+
+namespace orvane {
+
+constexpr size_t kProgramNameMax = 23;
+
+EngineSettings presetSettings(int n)
+{
+    const FactoryPreset& preset = factoryPreset(n);
+    EngineSettings s = defaultEngineSettings();
+    s.character = preset.character;
+    s.scale = preset.scale;
+    for (int b = 0; b < kBandCount; ++b) {
+        const BandPreset& p = preset.bands[b];
+        BandSettings& band = s.bands[b];
+        band.on = p.on ? 1 : 0;
+        band.solo = 0;
+        band.shape = p.shape;
+        band.route = p.route;
+        band.slope = p.slope;
+        band.freq = p.freq;
+        band.gain = p.gain;
+        band.q = p.q;
+        band.dyn = p.dyn;
+        band.thresh = p.thresh;
+    }
+    return s;
+}
+
+void setProgram(PluginInstance& instance, int n)
+{
+    const int program = std::clamp(n, 0, kPresetCount - 1);
+    WriterScope scope(instance.writerLock);
+    instance.currentProgram.store(program, std::memory_order_relaxed);
+    instance.programName = factoryPreset(program).name;
+    instance.editor.vaultCategory = factoryPreset(program).category;
+    const EngineSettings settings = presetSettings(program);
+    reset(instance.engine);
+    applySettings(instance, settings);
+}
+
+void setProgramName(PluginInstance& instance, const char* name)
+{
+    if (!name || !*name) return;
+    WriterScope scope(instance.writerLock);
+    instance.programName.assign(name, strnlen(name, kProgramNameMax));
+}
+
+std::string currentProgramName(PluginInstance& instance)
+{
+    WriterScope scope(instance.writerLock);
+    if (!instance.programName.empty()) return instance.programName;
+    return factoryPreset(instance.currentProgram.load(std::memory_order_relaxed)).name;
+}
+
+} // namespace orvane

@@ -1,0 +1,121 @@
+#include "plugin/state_chunk.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "plugin/factory_presets.h"
+#include "plugin/number_text.h"
+#include "plugin/parameter_writes.h"
+#include "plugin/programs.h"
+
+namespace orvane {
+
+namespace {
+
+constexpr char kMagic[] = "OEQ1:";
+constexpr size_t kMagicLength = 5;
+
+// "-"? digit+ within 0..63; anything else, including overflow, is refused.
+bool parseProgramField(const char* first, const char* last, int& program)
+{
+    const char* p = first;
+    const bool negative = p < last && *p == '-';
+    if (negative) ++p;
+    if (p == last) return false;
+    long long value = 0;
+    for (; p < last; ++p) {
+        if (*p < '0' || *p > '9') return false;
+        value = value * 10 + (*p - '0');
+        if (value > 2147483648LL) return false; // beyond any 32-bit integer
+    }
+    if (negative) value = -value;
+    if (value > 2147483647LL || value < 0 || value > kPresetCount - 1) return false;
+    program = static_cast<int>(value);
+    return true;
+}
+
+// The earlier form normalised Slope over four codes (value = code / 3) and
+// mapped Q as 0.15 * 160^x.
+void convertEarlierValues(float* values)
+{
+    values[kParamNatPhase] = 0.0f;
+    values[kParamTight] = 0.0f;
+    for (int b = 0; b < kBandCount; ++b) {
+        float& slope = values[bandParamId(b, kKindSlope)];
+        const int code = std::clamp(static_cast<int>(std::round(3.0f * slope)), 0, 3);
+        slope = static_cast<float>(code) / 5.0f;
+        float& q = values[bandParamId(b, kKindQ)];
+        const float x = std::clamp(q, 0.0f, 1.0f);
+        const float physical = std::clamp(0.15f * std::pow(160.0f, x), 0.15f, 36.0f);
+        q = std::log(physical / 0.15f) / std::log(kQRatio);
+    }
+}
+
+} // namespace
+
+std::string buildStateChunk(const PluginInstance& instance)
+{
+    std::string text = kMagic;
+    text += std::to_string(instance.currentProgram.load(std::memory_order_relaxed));
+    text += ':';
+    for (int id = 0; id < kParamCount; ++id) {
+        text += formatGeneral(paramValue(instance, id), 9);
+        text += ',';
+    }
+    return text;
+}
+
+bool parseStateChunk(const char* bytes, size_t length, ParsedChunk& out)
+{
+    if (!bytes || length < kChunkMinBytes || length > kChunkMaxBytes) return false;
+    if (std::memcmp(bytes, kMagic, kMagicLength) != 0) return false;
+    const char* end = bytes + length;
+    const char* field = bytes + kMagicLength;
+    const char* colon = static_cast<const char*>(std::memchr(field, ':', end - field));
+    if (!colon) return false;
+    ParsedChunk parsed;
+    if (!parseProgramField(field, colon, parsed.program)) return false;
+
+    int count = 0;
+    const char* p = colon + 1;
+    while (p < end && count < kParamCount) {
+        double value = 0.0;
+        const char* after = parseNumber(p, end, value);
+        if (!after || !std::isfinite(value) || value < 0.0 || value > 1.0) return false;
+        if (after < end && *after != ',') return false;
+        parsed.values[count++] = static_cast<float>(value);
+        p = after < end ? after + 1 : after;
+    }
+    if (p < end) return false;
+    if (count == kEarlierChunkValues) convertEarlierValues(parsed.values);
+    else if (count != kParamCount) return false;
+    out = parsed;
+    return true;
+}
+
+bool loadStateChunk(PluginInstance& instance, const char* bytes, size_t length)
+{
+    ParsedChunk parsed;
+    if (!parseStateChunk(bytes, length, parsed)) return false;
+    WriterScope scope(instance.writerLock);
+    setProgram(instance, parsed.program);
+    for (int id = 0; id < kParamCount; ++id) setParamNormalized(instance, id, parsed.values[id]);
+    return true;
+}
+
+std::string buildStateJson(const PluginInstance& instance)
+{
+    std::string json = "{\"plugin\":\"";
+    json += kPluginName;
+    json += "\",\"version\":\"";
+    json += kPluginVersion;
+    json += "\",\"sr\":";
+    json += formatGeneral(instance.sampleRate, 6);
+    json += ",\"preset\":\"";
+    json += factoryPreset(instance.currentProgram.load(std::memory_order_relaxed)).name;
+    json += "\"}";
+    return json;
+}
+
+} // namespace orvane

@@ -1,0 +1,34 @@
+#include "plugin_host/plugin_loader.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#endif
+
+bool openPluginModule(const std::string& path, PluginModule& module, std::string& error)
+{
+#if defined(_WIN32)
+    HMODULE handle = LoadLibraryA(path.c_str());
+    if (!handle) {
+        error = "LoadLibrary failed with error " + std::to_string(GetLastError());
+        return false;
+    }
+    module.handle = handle;
+    module.vstPluginMain = reinterpret_cast<PluginEntry>(
+        reinterpret_cast<void*>(GetProcAddress(handle, "VSTPluginMain")));
+    module.main = reinterpret_cast<PluginEntry>(
+        reinterpret_cast<void*>(GetProcAddress(handle, "main")));
+#else
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        error = dlerror();
+        return false;
+    }
+    module.handle = handle;
+    module.vstPluginMain = reinterpret_cast<PluginEntry>(dlsym(handle, "VSTPluginMain"));
+    module.main = reinterpret_cast<PluginEntry>(dlsym(handle, "main"));
+#endif
+    if (!module.vstPluginMain) error = "no VSTPluginMain export";
+    return module.vstPluginMain != nullptr;
+}
