@@ -196,6 +196,28 @@ bool normalizedFromTyped(int id, float typed, float& normalized)
     return true;
 }
 
+bool typedRange(int id, float& low, float& high)
+{
+    if (!isValidParamId(id)) return false;
+    const ParamInfo& p = infoOf(id);
+    const float percent = p.display == Display::Percent ? 100.0f : 1.0f;
+    switch (p.mapping) {
+    case Mapping::Frequency: low = 20.0f; high = 20000.0f; return true;
+    case Mapping::QFactor: low = 0.15f; high = 36.0f; return true;
+    case Mapping::Linear: low = p.low * percent; high = (p.low + p.span) * percent; return true;
+    default: return false;
+    }
+}
+
+int choiceCount(int id)
+{
+    if (!isValidParamId(id)) return 0;
+    const ParamInfo& p = infoOf(id);
+    if (p.mapping == Mapping::Switch) return 2;
+    if (p.mapping == Mapping::Code) return static_cast<int>(p.low) + 1;
+    return 0;
+}
+
 std::string paramName(int id)
 {
     if (!isValidParamId(id)) return "Param";

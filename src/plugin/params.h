@@ -58,6 +58,15 @@ float normalizedValue(const EngineSettings& settings, int id);
 // Scale and Mix are typed in percent; false for switches and codes.
 bool normalizedFromTyped(int id, float typed, float& normalized);
 
+// The range of a continuous parameter in display units (Scale and Mix in
+// percent); false for switches, codes and invalid ids.
+bool typedRange(int id, float& low, float& high);
+
+// The number of choices of a switch (2) or a code parameter (codes + 1); 0 for
+// continuous parameters and invalid ids. Choice k has the normalised value
+// k / (choices - 1).
+int choiceCount(int id);
+
 // "B3Gain", "Scale", ...; "Param" for invalid ids.
 std::string paramName(int id);
 

@@ -184,3 +184,28 @@ TEST(ParamTyping, DisplayUnitsConvertWithClampingAndCodesAreRefused)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ParamTyping, RangesAndChoices)
+{
+    float low = 0, high = 0;
+    ASSERT_TRUE(typedRange(5, low, high));
+    EXPECT_EQ(low, 20.0f);
+    EXPECT_EQ(high, 20000.0f);
+    ASSERT_TRUE(typedRange(kParamScale, low, high));
+    EXPECT_EQ(high, 200.0f);
+    ASSERT_TRUE(typedRange(kParamOutput, low, high));
+    EXPECT_EQ(low, -18.0f);
+    ASSERT_TRUE(typedRange(bandParamId(3, kKindThresh), low, high));
+    EXPECT_EQ(low, -48.0f);
+    EXPECT_EQ(high, 0.0f);
+    EXPECT_FALSE(typedRange(kParamChar, low, high));
+    EXPECT_EQ(choiceCount(kParamChar), 3);
+    EXPECT_EQ(choiceCount(2), 7);
+    EXPECT_EQ(choiceCount(kParamTight), 2);
+    EXPECT_EQ(choiceCount(5), 0);
+    EXPECT_EQ(choiceCount(90), 0);
+}
+
+} // namespace

@@ -1,0 +1,72 @@
+// One second-order section, H(z) = (b0 + b1 z^-1 + b2 z^-2) / (1 + a1 z^-1 + a2 z^-2),
+// run in transposed direct form II:
+//
+//   x ──┬── b0 ──(+)──┬──▶ y        y  = b0 x + z1
+//       │          z1 │             z1 = b1 x - a1 y + z2
+//       ├── b1 ──(+)──┤ -a1         z2 = b2 x - a2 y
+//       │          z2 │
+//       └── b2 ──(+)──┘ -a2
+//
+// Coefficients (written by the designer) are kept apart from state (written
+// only by processing), so that a redesign never touches the state.
+#pragma once
+
+#include <cmath>
+
+namespace orvane {
+
+constexpr int kMaxSections = 8;
+
+struct BiquadCoeffs {
+    double b0 = 1.0;
+    double b1 = 0.0;
+    double b2 = 0.0;
+    double a1 = 0.0;
+    double a2 = 0.0;
+    bool bypassed = true; // skipped by processing and by the response evaluator
+};
+
+// The identity: passes audio unchanged and is skipped.
+inline BiquadCoeffs identitySection() { return BiquadCoeffs{}; }
+
+struct BiquadState {
+    double z1 = 0.0;
+    double z2 = 0.0;
+};
+
+// One slot step: a non-finite result clears the slot and lets x through.
+inline double biquadStep(const BiquadCoeffs& c, BiquadState& s, double x)
+{
+    if (c.bypassed) return x;
+    const double y = c.b0 * x + s.z1;
+    s.z1 = c.b1 * x - c.a1 * y + s.z2;
+    s.z2 = c.b2 * x - c.a2 * y;
+    if (!std::isfinite(y)) {
+        s = BiquadState{};
+        return x;
+    }
+    return y;
+}
+
+// The stereo step: both slots with the same coefficients; a non-finite result
+// on either side clears both slots and leaves both samples unchanged.
+inline void biquadStepStereo(const BiquadCoeffs& c, BiquadState& left, BiquadState& right,
+                             double& l, double& r)
+{
+    if (c.bypassed) return;
+    const double yl = c.b0 * l + left.z1;
+    const double yr = c.b0 * r + right.z1;
+    left.z1 = c.b1 * l - c.a1 * yl + left.z2;
+    left.z2 = c.b2 * l - c.a2 * yl;
+    right.z1 = c.b1 * r - c.a1 * yr + right.z2;
+    right.z2 = c.b2 * r - c.a2 * yr;
+    if (!std::isfinite(yl) || !std::isfinite(yr)) {
+        left = BiquadState{};
+        right = BiquadState{};
+        return;
+    }
+    l = yl;
+    r = yr;
+}
+
+} // namespace orvane
