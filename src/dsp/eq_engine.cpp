@@ -3,7 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dsp/engine_state.h"
+
 namespace orvane {
+
+EqEngine::EqEngine()
+{
+    prepareShaperTable();
+    clearAnalyzerRings(rings);
+    initSpectrumAnalyzer(spectrum);
+    applySampleRate(audio, readouts, control.sampleRate);
+    recomputeBands(audio, control.settings);
+}
 
 void setSampleRate(EqEngine& engine, double hz)
 {
@@ -26,17 +37,9 @@ void setEngineSettings(EqEngine& engine, const EngineSettings& settings)
 
 double engineSampleRate(const EqEngine& engine) { return engine.control.sampleRate; }
 
-void processBlock(EqEngine& engine, const float* inL, const float* inR, float* outL, float* outR,
-                  int frames)
+void computeSpectrum(EqEngine& engine, float* pre, float* post, float* mid, float* side)
 {
-    if (frames <= 0 || !inL || !inR || !outL || !outR) return;
-    if (adoptLatest(engine.mailbox)) engine.audio.current = adopted(engine.mailbox);
-    for (int i = 0; i < frames; ++i) {
-        float l = inL[i];
-        float r = inR[i];
-        outL[i] = std::isfinite(l) ? l : 0.0f;
-        outR[i] = std::isfinite(r) ? r : 0.0f;
-    }
+    computeSpectrum(engine.rings, engine.spectrum, engine.control.sampleRate, pre, post, mid, side);
 }
 
 } // namespace orvane

@@ -1,15 +1,19 @@
 // The DSP engine of one instance.
 //
 //   writer threads ──publish(EngineInputs)──▶ mailbox ──adopt at block start──▶ audio thread
-//   (control, automation, editor; serialised by the instance)      (owns every coefficient and state)
+//   (control, automation, editor; serialised by the instance)   (owns every coefficient and state)
+//   audio thread ──relaxed atomics──▶ readouts, analyzer rings ──▶ editor thread
 //
 // The writer side keeps `control`, the newest record it published; the audio
-// thread adopts the newest record at the start of each block and designs its
+// thread adopts the newest record at the start of each block and designs all
 // coefficients itself, so coefficients have exactly one owner.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
+#include "dsp/analyzer.h"
+#include "dsp/engine_audio.h"
 #include "dsp/engine_settings.h"
 #include "dsp/latest_mailbox.h"
 
@@ -25,18 +29,30 @@ struct EngineInputs {
     uint32_t resetSerial = 0;     // a change asks the audio thread to clear its state
 };
 
-// Audio-thread state.
-struct EngineAudio {
-    EngineInputs current;  // the record the audio thread runs on
+// What the audio thread shows the editor; a stale or torn view only affects
+// the display.
+struct EngineReadouts {
+    std::atomic<float> peakInL{0.0f};
+    std::atomic<float> peakInR{0.0f};
+    std::atomic<float> peakOutL{0.0f};
+    std::atomic<float> peakOutR{0.0f};
+    std::atomic<float> dynGainDb[kBandCount] = {};
+    std::atomic<float> autoGainDb{0.0f};
 };
 
 struct EqEngine {
+    EqEngine();
+
     EngineInputs control;                // writer side
     LatestMailbox<EngineInputs> mailbox; // writer -> audio
     EngineAudio audio;                   // audio thread only
+    EngineReadouts readouts;             // audio -> editor
+    AnalyzerRings rings;                 // audio -> editor
+    SpectrumAnalyzer spectrum;           // editor thread only
 };
 
 // Writer side (control, automation and editor threads, serialised).
+// The audio thread applies each of these at the start of its next block.
 void setSampleRate(EqEngine& engine, double hz);
 void reset(EqEngine& engine);
 void setEngineSettings(EqEngine& engine, const EngineSettings& settings);
@@ -46,5 +62,14 @@ double engineSampleRate(const EqEngine& engine);
 // before writing sample i of the outputs, so in-place buffers are safe.
 void processBlock(EqEngine& engine, const float* inL, const float* inR, float* outL, float* outR,
                   int frames);
+
+// Editor thread (holding the instance's writer lock, so that the settings it
+// reads are not being written): responses designed from the writer-side
+// settings into scratch sections, never from the audio thread's coefficients.
+double bandResponseDb(const EqEngine& engine, int band, double hz, bool includeDynamic);
+double compositeResponseDb(const EqEngine& engine, double hz, int routeFilter, bool includeDynamic);
+
+// Editor thread: the four smoothed spectra (pre, post, mid, side).
+void computeSpectrum(EqEngine& engine, float* pre, float* post, float* mid, float* side);
 
 } // namespace orvane

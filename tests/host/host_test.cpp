@@ -10,6 +10,8 @@
 using namespace orvane;
 
 PluginModule gPlugin;
+extern std::string gWriteReference;
+extern std::string gCompareReference;
 
 intptr_t testHostCallback(VstEffectRecord*, int32_t, int32_t, intptr_t, void*, float) { return 0; }
 
@@ -274,8 +276,12 @@ int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     std::string path;
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::string(argv[i]) == "--plugin") path = argv[i + 1];
+    for (int i = 1; i + 1 < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--plugin") path = argv[i + 1];
+        if (arg == "--write-reference") gWriteReference = argv[i + 1];
+        if (arg == "--compare-reference") gCompareReference = argv[i + 1];
+    }
     if (path.empty()) {
         std::fprintf(stderr, "usage: %s --plugin <OrvaneEQ module>\n", argv[0]);
         return 2;

@@ -2,10 +2,11 @@
 # Runs the Windows test programs under Wine, headless: one fresh prefix and one
 # Xvfb display for the whole run, both stopped (by process id) at the end.
 #
-#   run-under-wine.sh <mingw build dir>
+#   run-under-wine.sh <mingw build dir> [reference render from the native build]
 set -euo pipefail
 
 build_dir=$(cd "$1" && pwd)
+reference=${2:-}
 bin="$build_dir/bin"
 prefix="$build_dir/wineprefix"
 step_timeout=${ORVANE_WINE_TIMEOUT:-900}
@@ -54,5 +55,10 @@ run() {
   fi
 }
 
-run "$bin/orvaneeq-host-test.exe" --plugin "$plugin_win"
+reference_args=()
+if [ -n "$reference" ]; then
+  [ -f "$reference" ] || { echo "wine: no reference render at $reference"; exit 1; }
+  reference_args=(--compare-reference "$(winepath -w "$reference")")
+fi
+run "$bin/orvaneeq-host-test.exe" --plugin "$plugin_win" "${reference_args[@]}"
 exit $status

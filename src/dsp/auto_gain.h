@@ -1,0 +1,50 @@
+// MATCH: keeps the wet signal as loud as the dry one, by K-weighted RMS.
+//
+//   dry L/R ──▶ K-weighting ──▶ mean square ──▶ one-pole (cp) ──▶ dryPower ──▶ rd ─┐
+//   wet L/R ──▶ K-weighting ──▶ mean square ──▶ one-pole (cp) ──▶ wetPower ──▶ rw ─┴▶ target
+//   target ──▶ one-pole (cg) ──▶ matchGain ──▶ x wet L/R
+//
+// The target is rd/rw within -12..+12 dB while the dry signal is above about
+// -55 dBFS, unity once it falls below about -66 dBFS, and the current gain in
+// between, so fades and pauses neither pump nor jump.
+#pragma once
+
+#include "dsp/k_weighting.h"
+
+namespace orvane {
+
+// Rate-dependent constants: the weighting filters and the power (0.35 s) and
+// gain (0.16 s) smoothing coefficients.
+struct AutoGainCoeffs {
+    KWeightingCoeffs weighting;
+    float cp = 0.0f;
+    float cg = 0.0f;
+};
+
+// Constants for sample rate fs (clamped to 8000..384000 Hz). Control thread
+// (from setSampleRate); no allocation.
+AutoGainCoeffs designAutoGain(double fs);
+
+// Filter state per signal and channel, the smoothed mean squares and the gain.
+struct AutoGainState {
+    KWeightingState dryL;
+    KWeightingState dryR;
+    KWeightingState wetL;
+    KWeightingState wetR;
+    float dryPower = 0.0f;
+    float wetPower = 0.0f;
+    float matchGain = 1.0f;
+};
+
+// Clears the filters and powers and sets the gain to 1. Audio thread (or any
+// thread while the audio thread is not running).
+void resetAutoGain(AutoGainState& s);
+
+// One sample: dryL/dryR is the sanitised input, wetL/wetR the signal after the
+// character stage, scaled in place by the new gain. Returns the readout
+// 20 log10(max(matchGain, 0.0001)) in dB. A non-finite gain restarts at 1
+// (used for this sample); a non-finite power restarts at 0. Audio thread.
+float autoGainStep(const AutoGainCoeffs& c, AutoGainState& s, float dryL, float dryR, float& wetL,
+                   float& wetR);
+
+} // namespace orvane

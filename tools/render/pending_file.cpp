@@ -1,0 +1,112 @@
+#include "render/pending_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace orvane {
+
+namespace {
+
+std::string folderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string nameOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A replaced file keeps its permissions; a new one gets what the umask allows.
+mode_t finalMode(const std::string& finalPath)
+{
+    struct stat st;
+    if (stat(finalPath.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return st.st_mode & 07777;
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+} // namespace
+
+bool createPendingFile(const std::string& finalPath, PendingFile& file, std::string& error)
+{
+    const std::string name = nameOf(finalPath);
+    if (name.empty() || name == "." || name == "..") {
+        error = "cannot write \"" + finalPath + "\": not a file name";
+        return false;
+    }
+    struct stat st;
+    if (stat(finalPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        error = "cannot write \"" + finalPath + "\": it is a folder";
+        return false;
+    }
+    const std::string folder = folderOf(finalPath);
+    std::string pattern = (folder == "/" ? "" : folder) + "/." + name + ".XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    const int fd = mkstemp(buffer.data());
+    if (fd < 0) {
+        const int code = errno;
+        if (code == ENOENT || code == ENOTDIR)
+            error = "cannot write \"" + finalPath + "\": folder \"" + folder + "\" does not exist";
+        else
+            error = "cannot write \"" + finalPath + "\": " + std::strerror(code);
+        return false;
+    }
+    file.finalPath = finalPath;
+    file.tempPath = buffer.data();
+    file.fd = fd;
+    return true;
+}
+
+bool writePendingText(PendingFile& file, const std::string& text, std::string& error)
+{
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = write(file.fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            error = "cannot write \"" + file.finalPath + "\": " + std::strerror(errno);
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool commitPendingFile(PendingFile& file, std::string& error)
+{
+    if (file.tempPath.empty()) {
+        error = "nothing to commit for \"" + file.finalPath + "\"";
+        return false;
+    }
+    bool ok = fchmod(file.fd, finalMode(file.finalPath)) == 0 && fsync(file.fd) == 0;
+    const int closed = close(file.fd);
+    file.fd = -1;
+    ok = ok && closed == 0 && std::rename(file.tempPath.c_str(), file.finalPath.c_str()) == 0;
+    if (!ok) {
+        error = "cannot write \"" + file.finalPath + "\": " + std::strerror(errno);
+        discardPendingFile(file);
+        return false;
+    }
+    file.tempPath.clear();
+    return true;
+}
+
+void discardPendingFile(PendingFile& file)
+{
+    if (file.fd >= 0) close(file.fd);
+    file.fd = -1;
+    if (!file.tempPath.empty()) unlink(file.tempPath.c_str());
+    file.tempPath.clear();
+}
+
+} // namespace orvane

@@ -1,0 +1,32 @@
+// An output written atomically: it is created under a temporary name in the
+// folder of its final path and renamed over that path only when complete, so
+// a failed or interrupted run never leaves a partial file where the output
+// belongs, and an earlier file there survives until the new one is whole.
+#pragma once
+
+#include <string>
+
+namespace orvane {
+
+struct PendingFile {
+    std::string finalPath;
+    std::string tempPath;   // ".<name>.XXXXXX" beside finalPath; empty once committed or discarded
+    int fd = -1;            // open for writing until committed or discarded
+};
+
+// Creates the temporary file, which also proves the folder is writable. The
+// final path must not name a folder. False with a one-line reason in `error`.
+bool createPendingFile(const std::string& finalPath, PendingFile& file, std::string& error);
+
+// Writes all of `text` to the open descriptor. False on any write error.
+bool writePendingText(PendingFile& file, const std::string& text, std::string& error);
+
+// Flushes, closes and renames the temporary file over the final path, with
+// the permissions a newly created file would get. False with a reason; the
+// temporary file is removed then.
+bool commitPendingFile(PendingFile& file, std::string& error);
+
+// Closes and removes the temporary file, if any. Safe to call twice.
+void discardPendingFile(PendingFile& file);
+
+} // namespace orvane

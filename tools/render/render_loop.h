@@ -1,0 +1,42 @@
+// The render itself: source blocks through the record's processReplacing into
+// the output file, measured on the way in and out.
+//
+//   source (file or test signal) -> inL/inR -> processReplacing -> outL/outR
+//                                      |                              |
+//                                 input meter              non-finite -> 0, output meter
+//                                                                     -> output file
+#pragma once
+
+#include <csignal>
+#include <cstdint>
+
+#include "plugin/vst2_abi.h"
+#include "render/audio_files.h"
+#include "render/render_report.h"
+#include "render/test_signal.h"
+
+namespace orvane {
+
+// Exactly one of the two is set.
+struct AudioSource {
+    InputFile* file = nullptr;
+    TestSignal* signal = nullptr;
+};
+
+enum class RenderStatus { Done, ReadFailed, WriteFailed, Interrupted };
+
+struct RenderResult {
+    LevelMeter input;
+    LevelMeter output;
+    int64_t nonFiniteSamples = 0;
+};
+
+// Runs the whole source through the plug-in in blocks of at most
+// `blockFrames`, with the plug-in already set up and its mains on. Stops
+// early, answering Interrupted, once `stop` becomes non-zero (set by a
+// signal handler).
+RenderStatus renderBlocks(VstEffectRecord* effect, AudioSource& source, OutputFile& output,
+                          int blockFrames, ProgressBar& progress,
+                          const volatile std::sig_atomic_t& stop, RenderResult& result);
+
+} // namespace orvane

@@ -1,0 +1,191 @@
+#include "render/render_options.h"
+
+#include <cctype>
+#include <charconv>
+#include <system_error>
+
+namespace orvane {
+
+namespace {
+
+// Options that take a value, and the field each one fills.
+enum class ValueOption { None, Plugin, Output, Preset, Chunk, SaveChunk, Block, Rate };
+
+ValueOption valueOptionOf(const std::string& name)
+{
+    if (name == "--plugin") return ValueOption::Plugin;
+    if (name == "-o" || name == "--output") return ValueOption::Output;
+    if (name == "--preset") return ValueOption::Preset;
+    if (name == "--chunk") return ValueOption::Chunk;
+    if (name == "--save-chunk") return ValueOption::SaveChunk;
+    if (name == "--block") return ValueOption::Block;
+    if (name == "--rate") return ValueOption::Rate;
+    return ValueOption::None;
+}
+
+bool parseWholeNumber(const std::string& text, int low, int high, int& out)
+{
+    int value = 0;
+    const char* first = text.data();
+    const char* last = first + text.size();
+    const auto result = std::from_chars(first, last, value);
+    if (result.ec != std::errc() || result.ptr != last || value < low || value > high)
+        return false;
+    out = value;
+    return true;
+}
+
+bool isAssignmentName(const std::string& name)
+{
+    if (name.empty()) return false;
+    for (char c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+bool storeValue(ValueOption option, const std::string& name, const std::string& value,
+                RenderOptions& options, std::string& error)
+{
+    if (value.empty()) {
+        error = name + " wants a value";
+        return false;
+    }
+    switch (option) {
+    case ValueOption::Plugin: options.pluginPath = value; break;
+    case ValueOption::Output: options.outputPath = value; break;
+    case ValueOption::Preset: options.preset = value; break;
+    case ValueOption::Chunk: options.chunkPath = value; break;
+    case ValueOption::SaveChunk: options.saveChunkPath = value; break;
+    case ValueOption::Block:
+        if (!parseWholeNumber(value, 1, kMaxBlockFrames, options.blockFrames)) {
+            error = name + " wants a whole number of frames from 1 to "
+                + std::to_string(kMaxBlockFrames) + ", not \"" + value + "\"";
+            return false;
+        }
+        break;
+    case ValueOption::Rate:
+        // The plug-in runs above 8000 Hz up to 384 kHz.
+        if (!parseWholeNumber(value, 8001, 384000, options.signalRate)) {
+            error = name + " wants a sample rate in Hz above 8000 up to 384000, not \"" + value
+                + "\"";
+            return false;
+        }
+        options.rateGiven = true;
+        break;
+    case ValueOption::None: break;
+    }
+    return true;
+}
+
+} // namespace
+
+bool parseRenderOptions(int argc, const char* const* argv, RenderOptions& options,
+                        std::string& error)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string word = argv[i];
+        if (word.size() > 1 && word[0] == '-') {
+            const size_t equals = word.find('=');
+            const bool attached = word.compare(0, 2, "--") == 0 && equals != std::string::npos;
+            const std::string name = attached ? word.substr(0, equals) : word;
+            if (name == "--help" || name == "-h") options.help = true;
+            else if (name == "--quiet" || name == "-q") options.quiet = true;
+            else if (name == "--list-presets") options.listPresets = true;
+            else if (name == "--list-params") options.listParams = true;
+            else {
+                const ValueOption option = valueOptionOf(name);
+                if (option == ValueOption::None) {
+                    error = "unknown option " + name + " (see --help)";
+                    return false;
+                }
+                std::string value;
+                if (attached) {
+                    value = word.substr(equals + 1);
+                } else if (i + 1 < argc) {
+                    value = argv[++i];
+                } else {
+                    error = name + " wants a value";
+                    return false;
+                }
+                if (!storeValue(option, name, value, options, error)) return false;
+                continue;
+            }
+            if (attached) {
+                error = name + " takes no value";
+                return false;
+            }
+            continue;
+        }
+        const size_t equals = word.find('=');
+        if (equals != std::string::npos && isAssignmentName(word.substr(0, equals))) {
+            options.assignments.push_back({word.substr(0, equals), word.substr(equals + 1)});
+            continue;
+        }
+        if (!options.inputPath.empty()) {
+            error = "one input file only: \"" + options.inputPath + "\" and \"" + word + "\"";
+            return false;
+        }
+        options.inputPath = word;
+    }
+    if (!options.preset.empty() && !options.chunkPath.empty()) {
+        error = "--preset and --chunk cannot be combined (a chunk holds its own program)";
+        return false;
+    }
+    if (options.rateGiven && !options.inputPath.empty()) {
+        error = "--rate sets the generated signal's rate; an input file renders at its own";
+        return false;
+    }
+    return true;
+}
+
+std::string defaultOutputPath(const std::string& inputPath)
+{
+    if (inputPath.empty()) return "orvaneeq-render.wav";
+    const size_t slash = inputPath.rfind('/');
+    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const size_t dot = inputPath.rfind('.');
+    // A dot that starts the file name (".hidden") does not begin an extension.
+    const size_t stemEnd = dot != std::string::npos && dot > nameStart ? dot : inputPath.size();
+    return inputPath.substr(0, stemEnd) + ".orvaneeq.wav";
+}
+
+std::string renderUsage()
+{
+    return R"(usage: orvaneeq-render [options] [INPUT] [Name=Value ...]
+
+Renders INPUT (WAV, AIFF or FLAC; mono or stereo) through OrvaneEQ at the
+file's own sample rate into a stereo file. Without INPUT it renders a 10 s
+test signal: 5 s of stereo pink noise, then a logarithmic sine sweep from
+20 Hz to 20 kHz, both around -12 dBFS RMS.
+
+options:
+  -o, --output FILE   output file; the extension picks the format:
+                      .wav (32-bit float), .aif/.aiff (32-bit float),
+                      .flac (24-bit). Default: orvaneeq-render.wav in the
+                      current folder, or <input stem>.orvaneeq.wav beside
+                      the input file
+  --preset P          factory preset by number (0..63, as --list-presets
+                      shows) or by name, case-insensitive (a name longer
+                      than 23 characters matches on its first 23)
+  --chunk FILE        load a saved state chunk (not with --preset)
+  --save-chunk FILE   write the state chunk after all settings
+  --block N           frames per processing block, 1..16384 (default 512)
+  --rate HZ           sample rate of the generated signal (default 48000)
+  --plugin PATH       plug-in module (default: OrvaneEQ.so beside this tool)
+  --list-presets      print the factory presets and exit
+  --list-params       print the parameter table after the settings and exit
+  -q, --quiet         no parameter table and no progress bar
+  -h, --help          print this text
+
+Name=Value sets a parameter in the units it shows, after the preset or
+chunk, in the order given: B3Gain=-4.5  B2Freq=2.4k  B2Freq=240Hz  Mix=50
+Output=-3dB  Char=TUBE  B1Shape=HPF  B1On=ON  B1Slope=48  NatPhase=ZERO.
+Names are those of --list-params, in any case. A value outside the
+parameter's range is an error.
+
+On any error nothing is written. Outputs are written under a temporary
+name in the target folder and renamed into place when complete.
+)";
+}
+
+} // namespace orvane

@@ -1,0 +1,53 @@
+// The command line of orvaneeq-render, parsed into one record before anything
+// is loaded, read or written.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace orvane {
+
+constexpr int kDefaultBlockFrames = 512;
+constexpr int kMaxBlockFrames = 16384;
+constexpr int kDefaultSignalRate = 48000;
+
+// One "Name=Value" word of the command line, kept in the order given.
+struct ParamAssignment {
+    std::string name;
+    std::string value;
+};
+
+struct RenderOptions {
+    std::string pluginPath;         // empty: OrvaneEQ.so beside the executable
+    std::string inputPath;          // empty: the generated test signal
+    std::string outputPath;         // empty: the default rule of defaultOutputPath()
+    std::string preset;             // a program number or name; empty: the plug-in's own
+    std::string chunkPath;          // state chunk to load
+    std::string saveChunkPath;      // where the final state chunk goes
+    int blockFrames = kDefaultBlockFrames;
+    int signalRate = kDefaultSignalRate;
+    bool rateGiven = false;
+    bool quiet = false;
+    bool listPresets = false;
+    bool listParams = false;
+    bool help = false;
+    std::vector<ParamAssignment> assignments;
+};
+
+// Reads argv[1..argc-1]. Options take their value as the next word or after
+// "=" ("--block 256", "--block=256"). A word "Name=Value" whose name is letters
+// and digits only is a parameter assignment; any other word not starting with
+// "-" is the input file. False with a one-line reason in `error` on an unknown
+// option, a missing or malformed value, or a second input file.
+bool parseRenderOptions(int argc, const char* const* argv, RenderOptions& options,
+                        std::string& error);
+
+// The text --help prints.
+std::string renderUsage();
+
+// Where the output goes when -o is not given: "orvaneeq-render.wav" in the
+// current folder for the generated signal, "<folder>/<stem>.orvaneeq.wav"
+// beside the input file otherwise.
+std::string defaultOutputPath(const std::string& inputPath);
+
+} // namespace orvane

@@ -1,0 +1,106 @@
+#include "render/render_report.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "plugin/number_text.h"
+
+namespace orvane {
+
+namespace {
+
+constexpr int kBarWidth = 40;
+
+double toDb(double linear)
+{
+    return linear > 0.0 ? 20.0 * std::log10(linear) : -HUGE_VAL;
+}
+
+std::string dbText(double db)
+{
+    return std::isfinite(db) ? formatFixed(db, 2) : std::string("-inf");
+}
+
+} // namespace
+
+void measureBlock(LevelMeter& meter, const float* left, const float* right, int frames)
+{
+    const float* channels[2] = {left, right};
+    for (int c = 0; c < 2; ++c) {
+        double peak = meter.peak[c];
+        double sum = 0.0;
+        for (int i = 0; i < frames; ++i) {
+            const double x = channels[c][i];
+            peak = std::max(peak, std::fabs(x));
+            sum += x * x;
+        }
+        meter.peak[c] = peak;
+        meter.sumSquares[c] += sum;
+    }
+    meter.frames += frames;
+}
+
+double peakDbfs(const LevelMeter& meter, int channel) { return toDb(meter.peak[channel]); }
+
+double rmsDbfs(const LevelMeter& meter, int channel)
+{
+    if (meter.frames <= 0) return -HUGE_VAL;
+    return toDb(std::sqrt(meter.sumSquares[channel] / static_cast<double>(meter.frames)));
+}
+
+void showProgress(ProgressBar& bar, int64_t framesDone)
+{
+    if (!bar.enabled) return;
+    if (bar.totalFrames <= 0) {
+        const int seconds = bar.sampleRate > 0 ? static_cast<int>(framesDone / bar.sampleRate) : 0;
+        if (seconds == bar.shown) return;
+        bar.shown = seconds;
+        std::fprintf(stderr, "\rrendered %d s", seconds);
+        std::fflush(stderr);
+        return;
+    }
+    const int percent = static_cast<int>(std::min<int64_t>(100, 100 * framesDone / bar.totalFrames));
+    if (percent == bar.shown) return;
+    bar.shown = percent;
+    const int filled = percent * kBarWidth / 100;
+    char line[kBarWidth + 1];
+    for (int i = 0; i < kBarWidth; ++i) line[i] = i < filled ? '#' : '-';
+    line[kBarWidth] = '\0';
+    std::fprintf(stderr, "\r[%s] %3d%%", line, percent);
+    std::fflush(stderr);
+}
+
+void finishProgress(ProgressBar& bar)
+{
+    if (!bar.enabled || bar.shown < 0) return;
+    std::fprintf(stderr, "\r%*s\r", kBarWidth + 8, "");
+    std::fflush(stderr);
+    bar.shown = -1;
+}
+
+void printRenderReport(const RenderSummary& s, std::FILE* out)
+{
+    const double seconds = s.sampleRate > 0
+        ? static_cast<double>(s.output.frames) / s.sampleRate : 0.0;
+    std::fprintf(out, "rendered %lld frames (%s s at %d Hz) in blocks of %d\n",
+                 static_cast<long long>(s.output.frames), formatFixed(seconds, 3).c_str(),
+                 s.sampleRate, s.blockFrames);
+    std::fprintf(out, "input   %s\n", s.inputText.c_str());
+    std::fprintf(out, "output  %s\n", s.outputText.c_str());
+    std::fprintf(out, "setup   %s\n", s.settingsText.c_str());
+    if (!s.chunkPath.empty()) std::fprintf(out, "saved   %s\n", s.chunkPath.c_str());
+    std::fprintf(out, "%-8s %9s %9s %9s %9s\n", "dBFS", "peak L", "peak R", "RMS L", "RMS R");
+    const LevelMeter* meters[2] = {&s.input, &s.output};
+    const char* names[2] = {"input", "output"};
+    for (int m = 0; m < 2; ++m)
+        std::fprintf(out, "%-8s %9s %9s %9s %9s\n", names[m], dbText(peakDbfs(*meters[m], 0)).c_str(),
+                     dbText(peakDbfs(*meters[m], 1)).c_str(), dbText(rmsDbfs(*meters[m], 0)).c_str(),
+                     dbText(rmsDbfs(*meters[m], 1)).c_str());
+    if (s.integerOutput && std::max(s.output.peak[0], s.output.peak[1]) > 1.0)
+        std::fprintf(out, "note: the output went above full scale and was clipped in the file\n");
+    if (s.nonFiniteSamples > 0)
+        std::fprintf(out, "note: %lld non-finite output samples were written as silence\n",
+                     static_cast<long long>(s.nonFiniteSamples));
+}
+
+} // namespace orvane
