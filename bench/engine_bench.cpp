@@ -65,8 +65,9 @@ void runEngine(benchmark::State& state, Setup setup, int block)
         benchmark::DoNotOptimize(signal.outL.data());
         benchmark::ClobberMemory();
     }
-    state.counters["ns/frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * block * 1e-9,
-                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // Seconds per stereo frame, printed with an SI prefix (24.2n = 24.2 ns).
+    state.counters["time/frame"] = benchmark::Counter(
+        static_cast<double>(block), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_AllBandsOff(benchmark::State& s) { runEngine(s, Setup::AllOff, 512); }

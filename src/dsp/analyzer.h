@@ -55,6 +55,22 @@ inline void captureAnalyzerSample(AnalyzerRings& rings, float preL, float preR, 
     rings.ringWrite.store(w + 1u, std::memory_order_release);
 }
 
+// Audio thread only: the same for `count` consecutive samples, publishing the
+// new ringWrite once at the end.
+inline void captureAnalyzerSamples(AnalyzerRings& rings, const float* preL, const float* preR,
+                                   const float* postL, const float* postR, int count)
+{
+    const uint32_t w = rings.ringWrite.load(std::memory_order_relaxed);
+    for (int i = 0; i < count; ++i) {
+        const uint32_t j = (w + static_cast<uint32_t>(i)) & uint32_t(kAnalyzerRingSize - 1);
+        rings.preL[j].store(preL[i], std::memory_order_relaxed);
+        rings.preR[j].store(preR[i], std::memory_order_relaxed);
+        rings.postL[j].store(postL[i], std::memory_order_relaxed);
+        rings.postR[j].store(postR[i], std::memory_order_relaxed);
+    }
+    rings.ringWrite.store(w + static_cast<uint32_t>(count), std::memory_order_release);
+}
+
 // Editor-thread state: the smoothed spectra (pre, post, mid, side) and the
 // scratch frames, plus tables that do not depend on the signal or the rate.
 struct SpectrumAnalyzer {

@@ -40,7 +40,12 @@ void resetAutoGain(AutoGainState& s)
     s = AutoGainState{};
 }
 
-float autoGainStep(const AutoGainCoeffs& c, AutoGainState& s, float dryL, float dryR, float& wetL,
+float autoGainReadoutDb(const AutoGainState& s)
+{
+    return static_cast<float>(20.0 * std::log10(std::max(s.matchGain, 0.0001f)));
+}
+
+void autoGainStep(const AutoGainCoeffs& c, AutoGainState& s, float dryL, float dryR, float& wetL,
                    float& wetR)
 {
     const float kdL = kWeight(c.weighting, s.dryL, dryL);
@@ -69,7 +74,6 @@ float autoGainStep(const AutoGainCoeffs& c, AutoGainState& s, float dryL, float 
 
     wetL *= s.matchGain;
     wetR *= s.matchGain;
-    return static_cast<float>(20.0 * std::log10(std::max(s.matchGain, 0.0001f)));
 }
 
 } // namespace orvane

@@ -40,11 +40,16 @@ struct AutoGainState {
 // thread while the audio thread is not running).
 void resetAutoGain(AutoGainState& s);
 
+// The readout of the current gain, 20 log10(max(matchGain, 0.0001)) dB. Only
+// the value after a block's last sample is shown, so the driver computes it
+// once per block rather than per sample.
+float autoGainReadoutDb(const AutoGainState& s);
+
 // One sample: dryL/dryR is the sanitised input, wetL/wetR the signal after the
-// character stage, scaled in place by the new gain. Returns the readout
-// 20 log10(max(matchGain, 0.0001)) in dB. A non-finite gain restarts at 1
-// (used for this sample); a non-finite power restarts at 0. Audio thread.
-float autoGainStep(const AutoGainCoeffs& c, AutoGainState& s, float dryL, float dryR, float& wetL,
+// character stage, scaled in place by the new gain. A non-finite gain
+// restarts at 1 (used for this sample); a non-finite power restarts at 0.
+// Audio thread.
+void autoGainStep(const AutoGainCoeffs& c, AutoGainState& s, float dryL, float dryR, float& wetL,
                    float& wetR);
 
 } // namespace orvane

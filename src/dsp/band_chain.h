@@ -1,5 +1,5 @@
 // The eight bands in series on one sub-sample pair, and the solo listen path.
-// Audio thread only.
+// Audio thread only. A pair travels as one vector: lane 0 left, lane 1 right.
 #pragma once
 
 #include <cmath>
@@ -11,121 +11,142 @@ namespace orvane {
 
 constexpr double kSqrtHalf = 0.7071067811865476;
 
-// One slot step of a section on lane `slot` (0 left, 1 right): a non-finite
-// result clears that slot and lets x through.
-inline double sectionSlotStep(const BiquadCoeffs& c, SectionSlots& s, int slot, double x)
+// One slot of a section (transposed direct form II): a non-finite result
+// clears that slot and lets x through.
+template <int Slot>
+ORVANE_HOT double sectionSlotStep(const BiquadCoeffs& c, SectionSlots& s, double x)
 {
-    const double y = c.b0 * x + s.z1[slot];
-    s.z1[slot] = c.b1 * x - c.a1 * y + s.z2[slot];
-    s.z2[slot] = c.b2 * x - c.a2 * y;
-    if (!std::isfinite(y)) {
-        s.z1[slot] = 0.0;
-        s.z2[slot] = 0.0;
+    const double y = c.b0 * x + s.z1[Slot];
+    const double z1 = c.b1 * x - c.a1 * y + s.z2[Slot];
+    const double z2 = c.b2 * x - c.a2 * y;
+    if (__builtin_expect(!std::isfinite(y), 0)) {
+        s.z1[Slot] = 0.0;
+        s.z2[Slot] = 0.0;
         return x;
     }
+    s.z1[Slot] = z1;
+    s.z2[Slot] = z2;
     return y;
 }
 
 // Both slots with the same coefficients; a non-finite result on either side
 // clears both and leaves both samples unchanged.
-inline void sectionStereoStep(const BiquadCoeffs& c, SectionSlots& s, double& l, double& r)
+ORVANE_HOT Double2 sectionStereoStep(const PackedSection& c, SectionSlots& s, Double2 x)
 {
-    const double yl = c.b0 * l + s.z1[0];
-    const double yr = c.b0 * r + s.z1[1];
-    s.z1[0] = c.b1 * l - c.a1 * yl + s.z2[0];
-    s.z1[1] = c.b1 * r - c.a1 * yr + s.z2[1];
-    s.z2[0] = c.b2 * l - c.a2 * yl;
-    s.z2[1] = c.b2 * r - c.a2 * yr;
-    if (!std::isfinite(yl) || !std::isfinite(yr)) {
+    const Double2 y = c.b0 * x + s.z1;
+    const Double2 z1 = c.b1 * x - c.a1 * y + s.z2;
+    const Double2 z2 = c.b2 * x - c.a2 * y;
+    if (__builtin_expect(anyNonFinite(y), 0)) {
         s = SectionSlots{};
-        return;
+        return x;
     }
-    l = yl;
-    r = yr;
+    s.z1 = z1;
+    s.z2 = z2;
+    return y;
 }
 
-// The band's active sections on (l, r) by route. A band without active
-// sections is transparent (no mid/side encode either).
-inline void runBandSections(BandRuntime& band, int route, double& l, double& r)
+template <int Slot>
+ORVANE_HOT double runSlotSections(BandRuntime& band, double x)
 {
     const int n = band.activeSections;
-    if (n == 0) return;
+    if (__builtin_expect(band.anyBypassed, 0)) {
+        for (int i = 0; i < n; ++i)
+            if (!band.sections[i].bypassed) x = sectionSlotStep<Slot>(band.sections[i], band.slots[i], x);
+        return x;
+    }
+    for (int i = 0; i < n; ++i) x = sectionSlotStep<Slot>(band.sections[i], band.slots[i], x);
+    return x;
+}
+
+// A stereo band whose active sections are all live: the common case, kept
+// small enough to inline into the per-sample loop.
+ORVANE_HOT Double2 runStereoSections(BandRuntime& band, Double2 x)
+{
+    const int n = band.activeSections;
+    for (int i = 0; i < n; ++i) x = sectionStereoStep(band.packed[i], band.slots[i], x);
+    return x;
+}
+
+// The band's active sections on the pair by route. A band without active
+// sections is transparent (no mid/side encode either).
+ORVANE_HOT Double2 runBandSections(BandRuntime& band, int route, Double2 x)
+{
+    const int n = band.activeSections;
+    if (n == 0) return x;
     switch (route) {
     case kRouteMid:
     case kRouteSide: {
-        double m = (l + r) * kSqrtHalf;
-        double s = (l - r) * kSqrtHalf;
-        if (route == kRouteMid) {
-            for (int i = 0; i < n; ++i)
-                if (!band.sections[i].bypassed) m = sectionSlotStep(band.sections[i], band.slots[i], 0, m);
-        } else {
-            for (int i = 0; i < n; ++i)
-                if (!band.sections[i].bypassed) s = sectionSlotStep(band.sections[i], band.slots[i], 1, s);
-        }
-        l = (m + s) * kSqrtHalf;
-        r = (m - s) * kSqrtHalf;
-        return;
+        double m = (x[0] + x[1]) * kSqrtHalf;
+        double s = (x[0] - x[1]) * kSqrtHalf;
+        if (route == kRouteMid) m = runSlotSections<0>(band, m);
+        else s = runSlotSections<1>(band, s);
+        return Double2{(m + s) * kSqrtHalf, (m - s) * kSqrtHalf};
     }
-    case kRouteLeft:
-        for (int i = 0; i < n; ++i)
-            if (!band.sections[i].bypassed) l = sectionSlotStep(band.sections[i], band.slots[i], 0, l);
-        return;
-    case kRouteRight:
-        for (int i = 0; i < n; ++i)
-            if (!band.sections[i].bypassed) r = sectionSlotStep(band.sections[i], band.slots[i], 1, r);
-        return;
+    case kRouteLeft: return Double2{runSlotSections<0>(band, x[0]), x[1]};
+    case kRouteRight: return Double2{x[0], runSlotSections<1>(band, x[1])};
     default:
-        for (int i = 0; i < n; ++i)
-            if (!band.sections[i].bypassed) sectionStereoStep(band.sections[i], band.slots[i], l, r);
-        return;
+        if (__builtin_expect(band.anyBypassed, 0)) {
+            for (int i = 0; i < n; ++i)
+                if (!band.sections[i].bypassed) x = sectionStereoStep(band.packed[i], band.slots[i], x);
+            return x;
+        }
+        for (int i = 0; i < n; ++i) x = sectionStereoStep(band.packed[i], band.slots[i], x);
+        return x;
     }
 }
 
 // The listen pair while any band is soloed: each band that is on and soloed
 // band-passes the plug-in's input (not an earlier band's output) by route.
-inline void soloListen(BandRuntime* bands, const EngineSettings& settings, double l, double r,
-                       double& listenL, double& listenR)
+inline Double2 soloListen(BandRuntime* bands, const EngineSettings& settings, Double2 in)
 {
     constexpr double kSoloGain = 1.4;
-    listenL = 0.0;
-    listenR = 0.0;
+    const double l = in[0];
+    const double r = in[1];
+    double listenL = 0.0;
+    double listenR = 0.0;
     for (int b = 0; b < kBandCount; ++b) {
         const BandSettings& s = settings.bands[b];
         if (!s.on || !s.solo) continue;
         BandRuntime& band = bands[b];
+        const BiquadCoeffs& bp = band.solo;
         // A band-pass that the stability guard bypassed passes its input.
-        const auto step = [&band](int slot, double x) {
-            return band.solo.bypassed ? x : sectionSlotStep(band.solo, band.soloSlots, slot, x);
-        };
         switch (s.route) {
         case kRouteMid: {
-            const double c = kSoloGain * kSqrtHalf * step(0, (l + r) * kSqrtHalf);
+            const double m = (l + r) * kSqrtHalf;
+            const double c = kSoloGain * kSqrtHalf
+                * (bp.bypassed ? m : sectionSlotStep<0>(bp, band.soloSlots, m));
             listenL += c;
             listenR += c;
             break;
         }
         case kRouteSide: {
-            const double c = kSoloGain * kSqrtHalf * step(1, (l - r) * kSqrtHalf);
+            const double sd = (l - r) * kSqrtHalf;
+            const double c = kSoloGain * kSqrtHalf
+                * (bp.bypassed ? sd : sectionSlotStep<1>(bp, band.soloSlots, sd));
             listenL += c;
             listenR -= c;
             break;
         }
         case kRouteLeft:
-            listenL += kSoloGain * step(0, l);
+            listenL += kSoloGain * (bp.bypassed ? l : sectionSlotStep<0>(bp, band.soloSlots, l));
             break;
         case kRouteRight:
-            listenR += kSoloGain * step(1, r);
+            listenR += kSoloGain * (bp.bypassed ? r : sectionSlotStep<1>(bp, band.soloSlots, r));
             break;
         default: {
-            double pl = l;
-            double pr = r;
-            if (!band.solo.bypassed) sectionStereoStep(band.solo, band.soloSlots, pl, pr);
-            listenL += kSoloGain * pl;
-            listenR += kSoloGain * pr;
+            Double2 y = in;
+            if (!bp.bypassed) {
+                const PackedSection packed{splat(bp.b0), splat(bp.b1), splat(bp.b2), splat(bp.a1),
+                                           splat(bp.a2)};
+                y = sectionStereoStep(packed, band.soloSlots, in);
+            }
+            listenL += kSoloGain * y[0];
+            listenR += kSoloGain * y[1];
             break;
         }
         }
     }
+    return Double2{listenL, listenR};
 }
 
 } // namespace orvane

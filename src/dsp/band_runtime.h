@@ -2,26 +2,32 @@
 // and its solo band-pass.
 //
 //   sections[0..activeSections-1]  designed coefficients, run in order
-//   slots[i].z1[0], z2[0]          left slot  (also MID and LEFT routes)
-//   slots[i].z1[1], z2[1]          right slot (also SIDE and RIGHT routes)
+//   packed[i]                      the same, each coefficient in both lanes
+//   slots[i].z1, z2                lane 0 the left slot (also MID and LEFT),
+//                                  lane 1 the right slot (also SIDE and RIGHT)
 #pragma once
 
 #include "dsp/biquad.h"
 #include "dsp/filter_design.h"
+#include "dsp/simd.h"
 
 namespace orvane {
 
-// The two state slots of a section, laid out so that left and right sit in
-// one vector register.
-struct alignas(16) SectionSlots {
-    double z1[2] = {0.0, 0.0};
-    double z2[2] = {0.0, 0.0};
+struct PackedSection {
+    Double2 b0, b1, b2, a1, a2;
+};
+
+struct SectionSlots {
+    Double2 z1 = {0.0, 0.0};
+    Double2 z2 = {0.0, 0.0};
 };
 
 struct BandRuntime {
     BiquadCoeffs sections[kMaxSections];
+    PackedSection packed[kMaxSections];
     SectionSlots slots[kMaxSections];
     int activeSections = 0;
+    bool anyBypassed = false;  // some active section is skipped
     BandDesignInputs design{}; // cached terms of the last design at the design rate
 
     BiquadCoeffs detector;     // band-pass at the host rate, single-channel state
@@ -33,6 +39,20 @@ struct BandRuntime {
     double absEnv = 0.0;       // smoothed absolute value of the detector signal
     double dynOffsetDb = 0.0;  // current dynamic offset, used by every design
 };
+
+// Designs the band with `offsetDb` into its own sections; state is untouched.
+inline void redesignBand(BandRuntime& band, const BandSettings& settings, float scale,
+                         double offsetDb, bool tight)
+{
+    band.activeSections =
+        designBandPrepared(settings, band.design, scale, offsetDb, tight, band.sections);
+    band.anyBypassed = false;
+    for (int i = 0; i < band.activeSections; ++i) {
+        const BiquadCoeffs& c = band.sections[i];
+        band.packed[i] = {splat(c.b0), splat(c.b1), splat(c.b2), splat(c.a1), splat(c.a2)};
+        band.anyBypassed = band.anyBypassed || c.bypassed;
+    }
+}
 
 // Clears every state of the band; coefficients survive.
 inline void clearBandState(BandRuntime& band)

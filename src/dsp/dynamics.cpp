@@ -3,18 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "dsp/band_chain.h"
-
 namespace orvane {
 
 namespace {
 
 double smoothingCoefficient(double fs, double seconds) { return 1.0 - std::exp(-1.0 / (fs * seconds)); }
-
-void follow(double& envelope, double value, const EnvelopeTiming& t)
-{
-    envelope += (value - envelope) * (value > envelope ? t.attack : t.release);
-}
 
 } // namespace
 
@@ -49,32 +42,9 @@ bool isDynamicBand(const BandSettings& band)
         || band.shape == kShapeHighShelf || band.shape == kShapeTilt;
 }
 
-void dynamicUpdate(BandRuntime& band, const BandSettings& s, const EnvelopeTiming& timing,
-                   const DesignContext& context, bool redesignNow, double l, double r,
-                   std::atomic<float>& displayDb)
+void updateDynamicOffset(BandRuntime& band, const BandSettings& s, const DesignContext& context,
+                         std::atomic<float>& displayDb)
 {
-    double x;
-    switch (s.route) {
-    case kRouteMid: x = (l + r) * kSqrtHalf; break;
-    case kRouteSide: x = (l - r) * kSqrtHalf; break;
-    case kRouteLeft: x = l; break;
-    case kRouteRight: x = r; break;
-    default: x = (l + r) * 0.5; break;
-    }
-
-    const BiquadCoeffs& c = band.detector;
-    BiquadState& z = band.detectorState;
-    double y = c.b0 * x + z.z1;
-    z.z1 = c.b1 * x - c.a1 * y + z.z2;
-    z.z2 = c.b2 * x - c.a2 * y;
-    if (!std::isfinite(y)) {
-        z = BiquadState{};
-        y = 0.0;
-    }
-    follow(band.powerEnv, y * y, timing);
-    follow(band.absEnv, std::fabs(y), timing);
-    if (!redesignNow) return;
-
     double v = std::sqrt(std::max(band.powerEnv, 1e-12));
     if (context.tight) v = 0.35 * v + 0.65 * band.absEnv; // a mix of RMS and peak
     const double levelDb = 20.0 * std::log10(std::max(v, 1e-6));
@@ -83,8 +53,7 @@ void dynamicUpdate(BandRuntime& band, const BandSettings& s, const EnvelopeTimin
     dynamicTarget(s, levelDb, context.tight, target, speed);
     band.dynOffsetDb += (target - band.dynOffsetDb) * speed;
     displayDb.store(static_cast<float>(band.dynOffsetDb), std::memory_order_relaxed);
-    band.activeSections = designBandPrepared(s, band.design, context.scale, band.dynOffsetDb,
-                                             context.tight, band.sections);
+    redesignBand(band, s, context.scale, band.dynOffsetDb, context.tight);
 }
 
 void settleStaticBand(BandRuntime& band, const BandSettings& s, const DesignContext& context,
@@ -93,8 +62,7 @@ void settleStaticBand(BandRuntime& band, const BandSettings& s, const DesignCont
     if (band.dynOffsetDb == 0.0) return; // NaN is not equal to 0 and is settled too
     band.dynOffsetDb = 0.0;
     displayDb.store(0.0f, std::memory_order_relaxed);
-    band.activeSections =
-        designBandPrepared(s, band.design, context.scale, 0.0, context.tight, band.sections);
+    redesignBand(band, s, context.scale, 0.0, context.tight);
 }
 
 } // namespace orvane

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <atomic>
+#include <cmath>
 
 #include "dsp/band_runtime.h"
+#include "dsp/simd.h"
 #include "dsp/engine_settings.h"
 
 namespace orvane {
@@ -38,12 +40,43 @@ struct DesignContext {
     bool tight = true;
 };
 
-// Once per base-rate sample for a dynamic band, before its sections run:
-// detector, envelopes and, when `redesignNow` (update phase 0), the new offset
-// and the band's redesign. (l, r) is the pair entering the band.
-void dynamicUpdate(BandRuntime& band, const BandSettings& settings, const EnvelopeTiming& timing,
-                   const DesignContext& context, bool redesignNow, double l, double r,
-                   std::atomic<float>& displayDb);
+// The detector's input from the pair entering the band, by route.
+template <int Route>
+ORVANE_HOT double detectorInput(Double2 pair)
+{
+    constexpr double kSqrtHalf = 0.7071067811865476;
+    switch (Route) {
+    case kRouteMid: return (pair[0] + pair[1]) * kSqrtHalf;
+    case kRouteSide: return (pair[0] - pair[1]) * kSqrtHalf;
+    case kRouteLeft: return pair[0];
+    case kRouteRight: return pair[1];
+    default: return (pair[0] + pair[1]) * 0.5;
+    }
+}
+
+// Once per base-rate sample for a dynamic band, before its sections run: the
+// detector band-pass and both envelopes.
+ORVANE_HOT void followDetector(BandRuntime& band, const EnvelopeTiming& t, double x)
+{
+    const BiquadCoeffs& c = band.detector;
+    BiquadState& z = band.detectorState;
+    double y = c.b0 * x + z.z1;
+    z.z1 = c.b1 * x - c.a1 * y + z.z2;
+    z.z2 = c.b2 * x - c.a2 * y;
+    if (__builtin_expect(!std::isfinite(y), 0)) { // counts as silence
+        z = BiquadState{};
+        y = 0.0;
+    }
+    const double power = y * y;
+    const double magnitude = std::fabs(y);
+    band.powerEnv += (power - band.powerEnv) * (power > band.powerEnv ? t.attack : t.release);
+    band.absEnv += (magnitude - band.absEnv) * (magnitude > band.absEnv ? t.attack : t.release);
+}
+
+// At update phase 0 (every 8th sample in TIGHT, every 16th in SMOOTH): the
+// level against the threshold moves the offset, and the band is redesigned.
+void updateDynamicOffset(BandRuntime& band, const BandSettings& settings,
+                         const DesignContext& context, std::atomic<float>& displayDb);
 
 // For a band that is on but not dynamic: a leftover offset goes back to 0 and
 // the band is redesigned once at its static settings.

@@ -15,10 +15,8 @@ void applySampleRate(EngineAudio& audio, EngineReadouts& readouts, double fs)
 void resetAudioState(EngineAudio& audio, EngineReadouts& readouts)
 {
     for (BandRuntime& band : audio.bands) clearBandState(band);
-    audio.upL = audio.upR = HalfbandUpsampler{};
-    audio.downL = audio.downR = HalfbandDownsampler{};
-    audio.dryUpL = audio.dryUpR = HalfbandUpsampler{};
-    audio.dryDownL = audio.dryDownR = HalfbandDownsampler{};
+    audio.wetUp = audio.dryUp = StereoUpsampler{};
+    audio.wetDown = audio.dryDown = StereoDownsampler{};
     audio.character = CharacterState{};
     resetAutoGain(audio.autoGain);
     audio.sampleCounter = 0;
@@ -39,8 +37,7 @@ void recomputeBands(EngineAudio& audio, const EngineSettings& settings)
         const BandSettings& s = settings.bands[b];
         BandRuntime& band = audio.bands[b];
         band.design = prepareBandDesign(s, audio.designRate);
-        band.activeSections = designBandPrepared(s, band.design, settings.scale, band.dynOffsetDb,
-                                                 settings.tight != 0, band.sections);
+        redesignBand(band, s, settings.scale, band.dynOffsetDb, settings.tight != 0);
         band.detector = designDetectorBandPass(s, audio.fs);
         band.solo = designSoloBandPass(s, audio.fs);
         if (s.on && s.solo) audio.soloActive = true;
@@ -56,6 +53,7 @@ const EngineSettings& adoptInputs(EqEngine& engine)
         else if (in.resetSerial != audio.resetSerial) resetAudioState(audio, engine.readouts);
         audio.resetSerial = in.resetSerial;
         recomputeBands(audio, in.settings);
+        audio.plan.stale = true;
     }
     return adopted(engine.mailbox).settings;
 }

@@ -20,6 +20,7 @@ void setSampleRate(EqEngine& engine, double hz)
 {
     engine.control.sampleRate =
         std::isfinite(hz) ? std::clamp(hz, kMinSampleRate, kMaxSampleRate) : 48000.0;
+    ++engine.control.resetSerial; // a rate announcement clears the audio state even at the same rate
     publish(engine.mailbox, engine.control);
 }
 

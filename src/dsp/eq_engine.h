@@ -14,6 +14,7 @@
 
 #include "dsp/analyzer.h"
 #include "dsp/engine_audio.h"
+#include "dsp/engine_readouts.h"
 #include "dsp/engine_settings.h"
 #include "dsp/latest_mailbox.h"
 
@@ -27,17 +28,6 @@ struct EngineInputs {
     EngineSettings settings;
     double sampleRate = 48000.0;  // clamped to 8000..384000
     uint32_t resetSerial = 0;     // a change asks the audio thread to clear its state
-};
-
-// What the audio thread shows the editor; a stale or torn view only affects
-// the display.
-struct EngineReadouts {
-    std::atomic<float> peakInL{0.0f};
-    std::atomic<float> peakInR{0.0f};
-    std::atomic<float> peakOutL{0.0f};
-    std::atomic<float> peakOutR{0.0f};
-    std::atomic<float> dynGainDb[kBandCount] = {};
-    std::atomic<float> autoGainDb{0.0f};
 };
 
 struct EqEngine {

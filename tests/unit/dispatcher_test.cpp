@@ -36,12 +36,14 @@ TEST(DispatcherRate, EngineIsToldOnlyAboutChangesBeyondOneHertz)
     TestInstance plugin;
     request(plugin, kVstSetSampleRate, 0, 0, nullptr, 44100.0f);
     const uint32_t serial = plugin->engine.control.resetSerial;
+    request(plugin, kVstSetSampleRate, 0, 0, nullptr, 44100.0f);
     request(plugin, kVstSetSampleRate, 0, 0, nullptr, 44100.5f);
     EXPECT_EQ(engineSampleRate(plugin->engine), 44100.0);
+    EXPECT_EQ(plugin->engine.control.resetSerial, serial); // the engine was not told, so not reset
     EXPECT_EQ(plugin->sampleRate, 44100.5f);
     request(plugin, kVstSetSampleRate, 0, 0, nullptr, 44102.0f);
     EXPECT_EQ(engineSampleRate(plugin->engine), 44102.0);
-    EXPECT_EQ(plugin->engine.control.resetSerial, serial); // a rate change is not a reset request
+    EXPECT_EQ(plugin->engine.control.resetSerial, serial + 1);
 
     // A rate above what the engine runs at is announced to it once only.
     request(plugin, kVstSetSampleRate, 0, 0, nullptr, 500000.0f);

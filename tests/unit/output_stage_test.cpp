@@ -399,7 +399,8 @@ protected:
             const float dry = float(dryAmp * std::sin(2.0 * kPi * 1000.0 * sample / kFs));
             const float wet = float(dry * wetRatio);
             float wl = wet, wr = wet;
-            readout = autoGainStep(coeffs, state, dry, dry, wl, wr);
+            autoGainStep(coeffs, state, dry, dry, wl, wr);
+            readout = autoGainReadoutDb(state);
             ASSERT_EQ(wl, wet * state.matchGain);
             ASSERT_EQ(wr, wl);
         }
@@ -442,7 +443,8 @@ TEST_F(MatchTest, NonFiniteValuesRestartInsteadOfSticking)
 {
     state.matchGain = kNaN;
     float wl = 0.3f, wr = -0.3f;
-    EXPECT_EQ(autoGainStep(coeffs, state, 0.1f, 0.1f, wl, wr), 0.0f);
+    autoGainStep(coeffs, state, 0.1f, 0.1f, wl, wr);
+    EXPECT_EQ(autoGainReadoutDb(state), 0.0f);
     EXPECT_EQ(state.matchGain, 1.0f);
     EXPECT_EQ(wl, 0.3f); // this sample uses 1
     EXPECT_EQ(wr, -0.3f);

@@ -1,0 +1,212 @@
+// A plain model of the engine's per-sample loop, written the obvious way:
+// one sample at a time through every band, scalar sections, the scalar
+// half-band chains. The real driver (chunks, band-by-band passes, wavefronts,
+// vector lanes, a shared upsampler) must reproduce it bit for bit.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+
+#include "dsp/auto_gain.h"
+#include "dsp/biquad.h"
+#include "dsp/dynamics.h"
+#include "dsp/filter_design.h"
+#include "dsp/halfband.h"
+#include "dsp/shaper.h"
+
+struct ReferenceBand {
+    orvane::BiquadCoeffs sections[orvane::kMaxSections];
+    orvane::BiquadState left[orvane::kMaxSections], right[orvane::kMaxSections];
+    int count = 0;
+    orvane::BiquadCoeffs detector, solo;
+    orvane::BiquadState detectorState, soloLeft, soloRight;
+    double powerEnv = 0, absEnv = 0, offset = 0;
+};
+
+struct ReferenceEngine {
+    double fs = 48000.0;
+    orvane::EngineSettings s;
+    ReferenceBand bands[8];
+    bool soloActive = false;
+    uint32_t counter = 0;
+    orvane::DynamicsTiming timing = orvane::designDynamicsTiming(48000.0);
+    orvane::HalfbandUpsampler upL, upR, dryUpL, dryUpR;
+    orvane::HalfbandDownsampler downL, downR, dryDownL, dryDownR;
+    orvane::CharacterState character;
+    orvane::AutoGainCoeffs agc = orvane::designAutoGain(48000.0);
+    orvane::AutoGainState ag;
+
+    double designRate() const { return s.natPhase ? 2.0 * fs : fs; }
+
+    void design(int b, double offset)
+    {
+        bands[b].count = orvane::designBand(s.bands[b], s.scale, offset, designRate(), s.tight != 0,
+                                            bands[b].sections);
+    }
+
+    void apply(const orvane::EngineSettings& settings)
+    {
+        s = settings;
+        soloActive = false;
+        for (int b = 0; b < 8; ++b) {
+            design(b, bands[b].offset);
+            bands[b].detector = orvane::designDetectorBandPass(s.bands[b], fs);
+            bands[b].solo = orvane::designSoloBandPass(s.bands[b], fs);
+            if (s.bands[b].on && s.bands[b].solo) soloActive = true;
+        }
+    }
+
+    void reset()
+    {
+        for (ReferenceBand& b : bands) {
+            for (int i = 0; i < 8; ++i) b.left[i] = b.right[i] = {};
+            b.detectorState = b.soloLeft = b.soloRight = {};
+            b.powerEnv = b.absEnv = b.offset = 0;
+        }
+        upL = upR = dryUpL = dryUpR = {};
+        downL = downR = dryDownL = dryDownR = {};
+        character = {};
+        orvane::resetAutoGain(ag);
+        counter = 0;
+    }
+
+    void setRate(double rate)
+    {
+        fs = rate;
+        timing = orvane::designDynamicsTiming(rate);
+        agc = orvane::designAutoGain(rate);
+        reset();
+        apply(s);
+    }
+
+    void bandSections(int b, double& l, double& r)
+    {
+        ReferenceBand& band = bands[b];
+        if (band.count == 0) return;
+        const double h = 0.7071067811865476;
+        switch (s.bands[b].route) {
+        case 1: case 2: {
+            double m = (l + r) * h, sd = (l - r) * h;
+            for (int i = 0; i < band.count; ++i) {
+                if (s.bands[b].route == 1) m = orvane::biquadStep(band.sections[i], band.left[i], m);
+                else sd = orvane::biquadStep(band.sections[i], band.right[i], sd);
+            }
+            l = (m + sd) * h;
+            r = (m - sd) * h;
+            return;
+        }
+        case 3:
+            for (int i = 0; i < band.count; ++i) l = orvane::biquadStep(band.sections[i], band.left[i], l);
+            return;
+        case 4:
+            for (int i = 0; i < band.count; ++i) r = orvane::biquadStep(band.sections[i], band.right[i], r);
+            return;
+        default:
+            for (int i = 0; i < band.count; ++i)
+                orvane::biquadStepStereo(band.sections[i], band.left[i], band.right[i], l, r);
+        }
+    }
+
+    void dynamicUpdate(int b, double l, double r, bool now)
+    {
+        ReferenceBand& band = bands[b];
+        const orvane::BandSettings& bs = s.bands[b];
+        const double h = 0.7071067811865476;
+        const double x = bs.route == 1 ? (l + r) * h : bs.route == 2 ? (l - r) * h
+                       : bs.route == 3 ? l : bs.route == 4 ? r : (l + r) * 0.5;
+        const orvane::BiquadCoeffs& c = band.detector;
+        double y = c.b0 * x + band.detectorState.z1;
+        band.detectorState.z1 = c.b1 * x - c.a1 * y + band.detectorState.z2;
+        band.detectorState.z2 = c.b2 * x - c.a2 * y;
+        if (!std::isfinite(y)) {
+            band.detectorState = {};
+            y = 0;
+        }
+        const orvane::EnvelopeTiming& t = s.tight ? timing.tight : timing.smooth;
+        band.powerEnv += (y * y - band.powerEnv) * (y * y > band.powerEnv ? t.attack : t.release);
+        band.absEnv += (std::fabs(y) - band.absEnv) * (std::fabs(y) > band.absEnv ? t.attack : t.release);
+        if (!now) return;
+        double v = std::sqrt(std::max(band.powerEnv, 1e-12));
+        if (s.tight) v = 0.35 * v + 0.65 * band.absEnv;
+        double target, speed;
+        orvane::dynamicTarget(bs, 20.0 * std::log10(std::max(v, 1e-6)), s.tight != 0, target, speed);
+        band.offset += (target - band.offset) * speed;
+        design(b, band.offset);
+    }
+
+    void chain(double& l, double& r, bool first, bool now)
+    {
+        for (int b = 0; b < 8; ++b) {
+            if (!s.bands[b].on) continue;
+            if (orvane::isDynamicBand(s.bands[b])) {
+                if (first) dynamicUpdate(b, l, r, now);
+            } else if (first && bands[b].offset != 0.0) {
+                bands[b].offset = 0.0;
+                design(b, 0.0);
+            }
+            bandSections(b, l, r);
+        }
+    }
+
+    void process(const float* inL, const float* inR, float* outL, float* outR, int frames)
+    {
+        const float gOut = std::pow(10.0f, std::clamp(s.outputDb, -18.0f, 18.0f) / 20.0f);
+        const float m = std::clamp(s.mix, 0.0f, 1.0f);
+        for (int i = 0; i < frames; ++i) {
+            const float l = std::isfinite(inL[i]) ? inL[i] : 0.0f;
+            const float r = std::isfinite(inR[i]) ? inR[i] : 0.0f;
+            float yl = l, yr = r;
+            if (!s.bypass) {
+                const bool now = (counter & (s.tight ? 7u : 15u)) == 0;
+                ++counter;
+                double wl = l, wr = r;
+                if (soloActive) {
+                    wl = wr = 0;
+                    const double h = 0.7071067811865476;
+                    const double dl = l, dr = r; // the listen path works in f64
+                    for (int b = 0; b < 8; ++b) {
+                        if (!s.bands[b].on || !s.bands[b].solo) continue;
+                        ReferenceBand& band = bands[b];
+                        switch (s.bands[b].route) {
+                        case 1: { const double c = 1.4 * h * orvane::biquadStep(band.solo, band.soloLeft, (dl + dr) * h); wl += c; wr += c; break; }
+                        case 2: { const double c = 1.4 * h * orvane::biquadStep(band.solo, band.soloRight, (dl - dr) * h); wl += c; wr -= c; break; }
+                        case 3: wl += 1.4 * orvane::biquadStep(band.solo, band.soloLeft, dl); break;
+                        case 4: wr += 1.4 * orvane::biquadStep(band.solo, band.soloRight, dr); break;
+                        default: { double pl = dl, pr = dr; orvane::biquadStepStereo(band.solo, band.soloLeft, band.soloRight, pl, pr); wl += 1.4 * pl; wr += 1.4 * pr; }
+                        }
+                    }
+                    if (m < 0.999f) {
+                        double a, b;
+                        orvane::upsample(dryUpL, l, a, b);
+                        orvane::upsample(dryUpR, r, a, b);
+                    }
+                } else if (s.natPhase) {
+                    double l0, l1, r0, r1;
+                    orvane::upsample(upL, l, l0, l1);
+                    orvane::upsample(upR, r, r0, r1);
+                    chain(l0, r0, true, now);
+                    chain(l1, r1, false, false);
+                    wl = orvane::downsample(downL, l0, l1);
+                    wr = orvane::downsample(downR, r0, r1);
+                } else {
+                    chain(wl, wr, true, now);
+                }
+                float wetL = static_cast<float>(wl), wetR = static_cast<float>(wr);
+                orvane::characterStage(s.character, character, wetL, wetR);
+                if (s.autoGain && !soloActive) orvane::autoGainStep(agc, ag, l, r, wetL, wetR);
+                float dryL = l, dryR = r;
+                if (s.natPhase && !soloActive) {
+                    double d0, d1;
+                    orvane::upsample(dryUpL, l, d0, d1);
+                    dryL = static_cast<float>(orvane::downsample(dryDownL, d0, d1));
+                    orvane::upsample(dryUpR, r, d0, d1);
+                    dryR = static_cast<float>(orvane::downsample(dryDownR, d0, d1));
+                }
+                yl = ((wetL - dryL) * m + dryL) * gOut;
+                yr = ((wetR - dryR) * m + dryR) * gOut;
+            }
+            outL[i] = std::isfinite(yl) ? yl : 0.0f;
+            outR[i] = std::isfinite(yr) ? yr : 0.0f;
+        }
+    }
+};
