@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 
@@ -29,7 +30,9 @@ void BM_computeSpectrum(benchmark::State& state)
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_computeSpectrum)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_computeSpectrum)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", [](const std::vector<double>& v) {
+    return *std::min_element(v.begin(), v.end());
+});
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // the heaviest settings, and across block sizes.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -76,10 +77,13 @@ void BM_EightBellsNat2x(benchmark::State& s) { runEngine(s, Setup::BellsNat2x, 5
 void BM_HeavyDynamicNat2xTubeMatch(benchmark::State& s) { runEngine(s, Setup::Heavy, 512); }
 void BM_EightBellsZeroBlock(benchmark::State& s) { runEngine(s, Setup::BellsZero, static_cast<int>(s.range(0))); }
 
+// On a shared machine the fastest of several runs is the steadiest figure.
+double fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
 } // namespace
 
-BENCHMARK(BM_AllBandsOff);
-BENCHMARK(BM_EightBellsZero);
-BENCHMARK(BM_EightBellsNat2x);
-BENCHMARK(BM_HeavyDynamicNat2xTubeMatch);
-BENCHMARK(BM_EightBellsZeroBlock)->Arg(1)->Arg(32)->Arg(512)->Arg(4096);
+BENCHMARK(BM_AllBandsOff)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_EightBellsZero)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_EightBellsNat2x)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_HeavyDynamicNat2xTubeMatch)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_EightBellsZeroBlock)->Arg(1)->Arg(32)->Arg(512)->Arg(4096)->ComputeStatistics("min", fastest);

@@ -9,7 +9,6 @@ namespace orvane {
 
 EqEngine::EqEngine()
 {
-    prepareShaperTable();
     clearAnalyzerRings(rings);
     initSpectrumAnalyzer(spectrum);
     applySampleRate(audio, readouts, control.sampleRate);

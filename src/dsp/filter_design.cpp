@@ -7,6 +7,15 @@ namespace orvane {
 
 namespace {
 
+// A = 10^(g/40), the amplitude term of the RBJ forms. exp is the cheaper way
+// to the same number (to the last bit or so); dynamic bands redesign often.
+inline double shelfAmplitude(double gainDb)
+{
+    constexpr double kLn10Over40 = 2.302585092994046 / 40.0;
+    return std::exp(gainDb * kLn10Over40);
+}
+
+
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kTwoPi = 2.0 * kPi;
 
@@ -221,7 +230,7 @@ int designBell(const BandSettings& band, const BandDesignInputs& in, float scale
         q = clampTo(q, 0.15, 36.0);
     }
 
-    const double A = std::pow(10.0, g / 40.0);
+    const double A = shelfAmplitude(g);
     BiquadCoeffs c;
     if (in.f0 <= kBellSwitch * in.rate || !matchedBell(in.omega, A, q, c))
         c = rbjPeaking(A, in.sinW / (2.0 * q), in.cosW);
@@ -235,7 +244,7 @@ int designShelf(const BandSettings& band, const BandDesignInputs& in, float scal
     const double g = clampTo(effectiveGainDb(band, scale, dynOffsetDb), -30.0, 30.0);
     if (std::fabs(g) < kMinGainDb) return 0;
     const double q = clampTo(in.qb, 0.25, 4.0);
-    const double A = std::pow(10.0, g / 40.0);
+    const double A = shelfAmplitude(g);
     const double alpha = in.sinW / (2.0 * q);
 
     BiquadCoeffs c;
@@ -288,7 +297,7 @@ int designTilt(const BandSettings& band, const BandDesignInputs& in, float scale
     if (std::fabs(g) < kMinGainDb) return 0;
     const double q = clampTo(in.qb, 0.25, 1.5);
     const double alpha = in.sinW / (2.0 * q);
-    const double aHigh = std::pow(10.0, (g / 2.0) / 40.0);
+    const double aHigh = shelfAmplitude(g / 2.0);
     const double aLow = 1.0 / aHigh; // 10^((-G/2)/40)
     emit(out[0], rbjLowShelf(aLow, alpha, in.cosW));
     emit(out[1], rbjHighShelf(aHigh, alpha, in.cosW));

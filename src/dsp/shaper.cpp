@@ -46,11 +46,11 @@ LogCoshTable buildLogCoshTable()
 }
 
 // Function-local static: built exactly once, thread-safely, on first use.
-const LogCoshTable& logCoshTable()
-{
-    static const LogCoshTable table = buildLogCoshTable();
-    return table;
-}
+// Built once per process when the module loads, before any instance exists,
+// so that the audio thread reads it without a first-use guard.
+const LogCoshTable gLogCoshTable = buildLogCoshTable();
+
+const LogCoshTable& logCoshTable() { return gLogCoshTable; }
 
 // TUBE on one channel: saturate, add a little second harmonic, remove the DC
 // that the asymmetric term creates.
@@ -65,16 +65,11 @@ inline float tubeStep(float x, float& previous, float& dc)
 
 } // namespace
 
-void prepareShaperTable()
-{
-    (void)logCoshTable();
-}
-
 double logCoshLookup(double u)
 {
     const double a = std::fabs(u);
     if (!(a < kLogCoshEnd)) return a - kLn2; // also carries NaN through without indexing
-    const int i = static_cast<int>(std::floor(a * kLogCoshScale + 0.5));
+    const int i = static_cast<int>(a * kLogCoshScale + 0.5); // a >= 0: truncation is floor
     const double dx = a - i * kLogCoshStep;
     const LogCoshPoint& p = logCoshTable().points[i];
     return p.f0 + p.f1 * dx + p.f2 * dx * dx;

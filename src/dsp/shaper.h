@@ -10,15 +10,9 @@
 
 namespace orvane {
 
-// Builds the shared log-cosh table if it is not built yet (thread-safe,
-// once per process). The engine constructor calls it on the control thread
-// so that the audio thread's first lookup never builds the table.
-// Any thread may call it.
-void prepareShaperTable();
-
 // log(cosh(u)) from a 513-point table over 0..10 (second-order Taylor step
-// from the nearest point), |u| - ln 2 beyond 10. Audio thread (any thread
-// after prepareShaperTable).
+// from the nearest point), |u| - ln 2 beyond 10. The table is shared by all
+// instances and built once when the module loads. Any thread.
 double logCoshLookup(double u);
 
 // One sample of the anti-aliased saturator with drive k (at least 0.05);

@@ -138,7 +138,6 @@ TEST(HalfbandPair, DownsamplerRejectsAliases)
 
 TEST(LogCosh, TableLookupStaysWithinItsTaylorBound)
 {
-    prepareShaperTable();
     // Third-order remainder: max |(log cosh)'''| / 6 · (spacing / 2)^3 = 1.195e-7.
     double worst = 0.0;
     for (double u = -12.0; u <= 12.0; u += 1e-4)
