@@ -4,7 +4,9 @@
 #include "plugin/parameter_writes.h"
 #include "plugin/plugin_instance.h"
 #include "plugin/process_entry.h"
+#include "shield/fault_injection.h"
 #include "shield/guard.h"
+#include "shield/host_shield.h"
 
 namespace orvane {
 
@@ -12,14 +14,6 @@ namespace {
 
 constexpr int32_t kUniqueId = fourCharCode('O', 'r', 'E', 'Q');
 constexpr int32_t kRecordVersion = 1110;
-
-// After a fault the work may have left the writer lock held; the instance is
-// tripped into pass-through.
-void tripAfterFault(PluginInstance& instance)
-{
-    releaseWriterAfterFault(instance.writerLock);
-    instance.shieldTripped.store(true, std::memory_order_relaxed);
-}
 
 intptr_t recordDispatcher(VstEffectRecord* effect, int32_t opcode, int32_t index, intptr_t value,
                           void* ptr, float opt)
@@ -31,10 +25,12 @@ intptr_t recordDispatcher(VstEffectRecord* effect, int32_t opcode, int32_t index
     PluginInstance* instance = instanceOf(effect);
     if (!instance) return 0;
     intptr_t result = 0;
-    if (runGuarded("VSTDispatcher",
-                   [&] { result = dispatch(*instance, opcode, index, value, ptr, opt); }))
+    if (runGuarded("VSTDispatcher", [&] {
+            injectFaultIfArmed(GuardedEntry::Dispatcher, effect);
+            result = dispatch(*instance, opcode, index, value, ptr, opt);
+        }))
         return result;
-    tripAfterFault(*instance);
+    tripShield(*instance);
     return 0;
 }
 
@@ -42,19 +38,25 @@ void recordProcess(VstEffectRecord* effect, float** inputs, float** outputs, int
 {
     PluginInstance* instance = instanceOf(effect);
     if (!instance) return;
-    if (runGuarded("ProcessReplacing",
-                   [&] { processHostBlock(*instance, inputs, outputs, frames); }))
+    if (runGuarded("ProcessReplacing", [&] {
+            injectFaultIfArmed(GuardedEntry::ProcessReplacing, effect);
+            processHostBlock(*instance, inputs, outputs, frames);
+        }))
         return;
-    tripAfterFault(*instance);
-    passBlockThrough(inputs, outputs, frames);
+    tripShield(*instance);
+    deliverFaultedBlock(inputs, outputs, frames);
 }
 
 void recordSetParameter(VstEffectRecord* effect, int32_t index, float value)
 {
     PluginInstance* instance = instanceOf(effect);
     if (!instance) return;
-    if (runGuarded("SetParameter", [&] { setParamNormalized(*instance, index, value); })) return;
-    tripAfterFault(*instance);
+    if (runGuarded("SetParameter", [&] {
+            injectFaultIfArmed(GuardedEntry::SetParameter, effect);
+            setParamNormalized(*instance, index, value);
+        }))
+        return;
+    tripShield(*instance);
 }
 
 float recordGetParameter(VstEffectRecord* effect, int32_t index)

@@ -7,6 +7,8 @@
 
 #include "plugin/host_record.h"
 #include "plugin/programs.h"
+#include "shield/crash_vault.h"
+#include "shield/guard.h"
 
 namespace orvane {
 
@@ -52,6 +54,7 @@ void constructInstance(PluginInstance& instance, VstHostCallback hostCallback,
     setProgram(instance, 0);
     instance.alternateSettings = instance.settings;
     instance.reportIdentity = {kPluginName, kPluginVersion};
+    instance.snapshotAvailable.store(sessionFileLooksUsable(kPluginName));
 }
 
 } // namespace
@@ -72,6 +75,7 @@ PluginInstance* createPluginInstance(VstHostCallback hostCallback)
         delete block;
         return nullptr;
     }
+    acquireFaultHandlers();
     return instance;
 }
 
@@ -83,6 +87,7 @@ void destroyPluginInstance(VstEffectRecord* effect)
     effect->object = nullptr;
     effect->user = nullptr;
     keepClosedRecord(effect);
+    releaseFaultHandlers();
 }
 
 } // namespace orvane

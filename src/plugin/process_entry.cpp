@@ -54,12 +54,4 @@ void processHostBlock(PluginInstance& instance, float** inputs, float** outputs,
     processBlock(instance.engine, inL, inR, outL, outR, frames);
 }
 
-void passBlockThrough(float** inputs, float** outputs, int32_t frames)
-{
-    if (!inputs || !outputs || frames <= 0) return;
-    for (int channel = 0; channel < 2; ++channel)
-        if (inputs[channel] && outputs[channel] && inputs[channel] != outputs[channel])
-            std::memcpy(outputs[channel], inputs[channel], sizeof(float) * static_cast<size_t>(frames));
-}
-
 } // namespace orvane

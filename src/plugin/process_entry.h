@@ -11,7 +11,4 @@ namespace orvane {
 // tracks whether signal is present and runs the engine.
 void processHostBlock(PluginInstance& instance, float** inputs, float** outputs, int32_t frames);
 
-// After a fault inside block processing: delivers the block unprocessed.
-void passBlockThrough(float** inputs, float** outputs, int32_t frames);
-
 } // namespace orvane

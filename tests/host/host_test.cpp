@@ -6,10 +6,12 @@
 #include <cstdio>
 
 #include "host/host_fixture.h"
+#include "host/test_environment.h"
 
 using namespace orvane;
 
 PluginModule gPlugin;
+std::string gAppData; // --appdata FOLDER: where the plug-in may write its files
 extern std::string gWriteReference;
 extern std::string gCompareReference;
 
@@ -270,6 +272,43 @@ TEST(HostAudio, BlocksOfManySizesComeOutFinite)
     }
 }
 
+// A host that hands over pointers it does not own: the request is answered 0,
+// the shield logs it, and audio passes through from then on.
+TEST(HostShield, InvalidHostPointersAreSurvived)
+{
+    if (gAppData.empty()) GTEST_SKIP() << "needs --appdata";
+#if defined(ORVANE_SANITIZED)
+    GTEST_SKIP() << "the sanitizers own the fault signals";
+#endif
+    void* const invalid = reinterpret_cast<void*>(static_cast<uintptr_t>(16));
+    const struct { int32_t opcode; intptr_t value; const char* what; } requests[] = {
+        {kVstGetEffectName, 0, "effect name"},
+        {kVstGetParamDisplay, 0, "parameter display"},
+        {kVstGetChunk, 0, "get chunk"},
+        {kVstSetChunk, 400, "set chunk"},
+    };
+    for (const auto& r : requests) {
+        SCOPED_TRACE(r.what);
+        HostInstance plugin;
+        plugin.dispatch(kVstSetProgram, 0, 1);
+        const size_t before = shieldLogEntries().size();
+        EXPECT_EQ(plugin.dispatch(r.opcode, 0, r.value, invalid), 0);
+        const auto entries = shieldLogEntries();
+        ASSERT_EQ(entries.size(), before + 1);
+        EXPECT_EQ(entries.back()[2], "  Component: VSTDispatcher");
+        EXPECT_EQ(entries.back()[3], "  Exception: 0xC0000005 (EXCEPTION_ACCESS_VIOLATION)");
+        std::vector<float> inL(256), inR(256), outL(256), outR(256);
+        for (int i = 0; i < 256; ++i) {
+            inL[i] = 0.001f * i;
+            inR[i] = -0.002f * i;
+        }
+        plugin.process(inL, inR, outL, outR);
+        EXPECT_EQ(outL, inL);
+        EXPECT_EQ(outR, inR);
+        EXPECT_EQ(plugin.text(kVstGetEffectName), "OrvaneEQ");
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -281,7 +320,9 @@ int main(int argc, char** argv)
         if (arg == "--plugin") path = argv[i + 1];
         if (arg == "--write-reference") gWriteReference = argv[i + 1];
         if (arg == "--compare-reference") gCompareReference = argv[i + 1];
+        if (arg == "--appdata") gAppData = argv[i + 1];
     }
+    if (!gAppData.empty()) useAppDataFolder(gAppData);
     if (path.empty()) {
         std::fprintf(stderr, "usage: %s --plugin <OrvaneEQ module>\n", argv[0]);
         return 2;

@@ -23,4 +23,13 @@ system='^(KERNEL32|USER32|GDI32|GDIPLUS|ADVAPI32|SHELL32|OLE32|OLEAUT32|WINHTTP|
 while read -r imported; do
   grep -qiE "$system" <<<"$imported" || fail "$dll imports a non-system DLL: $imported"
 done < <(awk '/DLL Name:/ {print $3}' <<<"$dump")
+# The test build's fault injection never reaches the shipped modules.
+for module in "$so" "$dll"; do
+  if grep -qa -e orvaneTestArmFault -e orvaneTestHoldShieldLog "$module"; then
+    fail "$module contains the test build's fault injection"
+  fi
+done
+dll_exports=$(awk '/\[Ordinal\/Name Pointer\] Table/ {table=1; next} table && /^\s*\[/ {print $NF} table && /^$/ {table=0}' <<<"$dump")
+extra=$(grep -vxE 'VSTPluginMain|main' <<<"$dll_exports" || true)
+[ -z "$extra" ] || fail "$dll exports more than its entry points: $extra"
 echo "check-modules: exports and imports are as they should be"

@@ -46,6 +46,10 @@ timeout 60 wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'Segoe UI' /t
   >/dev/null 2>&1 || true
 
 plugin_win=$(winepath -w "$bin/OrvaneEQ.dll")
+fault_plugin_win=$(winepath -w "$bin/OrvaneEQFaultTest.dll")
+appdata="$build_dir/test-appdata"
+rm -rf "$appdata"
+mkdir -p "$appdata/host" "$appdata/shield"
 status=0
 run() {
   echo "wine: $*"
@@ -60,5 +64,7 @@ if [ -n "$reference" ]; then
   [ -f "$reference" ] || { echo "wine: no reference render at $reference"; exit 1; }
   reference_args=(--compare-reference "$(winepath -w "$reference")")
 fi
-run "$bin/orvaneeq-host-test.exe" --plugin "$plugin_win" "${reference_args[@]}"
+run "$bin/orvaneeq-host-test.exe" --plugin "$plugin_win" --appdata "$(winepath -w "$appdata/host")" \
+  "${reference_args[@]}"
+run "$bin/orvaneeq-shield-test.exe" --plugin "$fault_plugin_win" --appdata "$(winepath -w "$appdata/shield")"
 exit $status

@@ -32,3 +32,13 @@ bool openPluginModule(const std::string& path, PluginModule& module, std::string
     if (!module.vstPluginMain) error = "no VSTPluginMain export";
     return module.vstPluginMain != nullptr;
 }
+
+void* findModuleSymbol(const PluginModule& module, const char* name)
+{
+    if (!module.handle) return nullptr;
+#if defined(_WIN32)
+    return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(module.handle), name));
+#else
+    return dlsym(module.handle, name);
+#endif
+}

@@ -15,3 +15,6 @@ struct PluginModule {
 
 // Opens the module at `path` and looks up "VSTPluginMain" and "main".
 bool openPluginModule(const std::string& path, PluginModule& module, std::string& error);
+
+// Any other exported symbol of an open module, or null.
+void* findModuleSymbol(const PluginModule& module, const char* name);

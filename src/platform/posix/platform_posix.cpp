@@ -1,0 +1,119 @@
+// The platform seam on Linux and other POSIX systems.
+#include "platform/platform.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace orvane {
+
+namespace {
+
+bool copyText(char* out, size_t capacity, const char* a, const char* b = "")
+{
+    const size_t la = std::strlen(a), lb = std::strlen(b);
+    if (la + lb + 1 > capacity) return false;
+    std::memcpy(out, a, la);
+    std::memcpy(out + la, b, lb);
+    out[la + lb] = '\0';
+    return true;
+}
+
+bool writeAll(int fd, const char* bytes, size_t length)
+{
+    while (length > 0) {
+        const ssize_t n = ::write(fd, bytes, length);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes += n;
+        length -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+} // namespace
+
+bool userAppDataFolder(char* out, size_t capacity)
+{
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (config && *config) return copyText(out, capacity, config);
+    const char* home = std::getenv("HOME");
+    if (home && *home) return copyText(out, capacity, home, "/.config");
+    return false;
+}
+
+bool createFolder(const char* path)
+{
+    if (::mkdir(path, 0755) == 0) return true;
+    struct stat st;
+    return errno == EEXIST && ::stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool appendToFile(const char* path, const char* bytes, size_t length)
+{
+    const int fd = ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    const bool written = writeAll(fd, bytes, length);
+    return ::close(fd) == 0 && written;
+}
+
+uint64_t currentThreadId() { return static_cast<uint64_t>(::syscall(SYS_gettid)); }
+
+void localTimeText(char* out, size_t capacity)
+{
+    const time_t now = std::time(nullptr);
+    struct tm local;
+    if (!localtime_r(&now, &local) || std::strftime(out, capacity, "%Y-%m-%d %H:%M:%S", &local) == 0)
+        copyText(out, capacity, "0000-00-00 00:00:00");
+}
+
+bool fileSize(const std::string& path, uint64_t& size)
+{
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    size = static_cast<uint64_t>(st.st_size);
+    return true;
+}
+
+bool readWholeFile(const std::string& path, std::string& bytes)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bytes.clear();
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            return false;
+        }
+        if (n == 0) break;
+        bytes.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return true;
+}
+
+bool replaceFileAtomically(const std::string& path, const std::string& bytes)
+{
+    std::string temporary = path + ".XXXXXX";
+    const int fd = ::mkstemp(&temporary[0]);
+    if (fd < 0) return false;
+    const bool written = writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed || ::chmod(temporary.c_str(), 0644) != 0
+        || ::rename(temporary.c_str(), path.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace orvane

@@ -1,0 +1,78 @@
+// The test build's fault injection: a test arms one fault for one entry of
+// one instance (or of any), and the next call of that entry raises it.
+#include "shield/fault_injection.h"
+
+#include <atomic>
+#include <stdexcept>
+
+#include "shield/shield_log.h"
+
+#if defined(_WIN32)
+#define ORVANE_TEST_EXPORT extern "C" __declspec(dllexport)
+#else
+#define ORVANE_TEST_EXPORT extern "C" __attribute__((visibility("default")))
+#endif
+
+namespace orvane {
+
+namespace {
+
+std::atomic<int> gArmedEntry{-1};
+std::atomic<int> gArmedKind{0};
+std::atomic<const void*> gArmedRecord{nullptr};
+
+volatile int gZero = 0;
+volatile int gSeven = 7; // 1 / x would be folded into a comparison, with no division left
+volatile int* volatile gNowhere = nullptr;
+
+// Recurses until the stack runs out long before the depth limit.
+__attribute__((noinline)) int recurseForever(int depth)
+{
+    if (depth > (1 << 30)) return 0;
+    volatile char frame[192];
+    frame[0] = static_cast<char>(depth);
+    frame[sizeof frame - 1] = frame[0];
+    return recurseForever(depth + 1) + frame[sizeof frame - 1];
+}
+
+// The faults are the point: the undefined-behaviour sanitizer must let them happen.
+__attribute__((noinline, no_sanitize("undefined"))) void raise(InjectedFault kind)
+{
+    switch (kind) {
+    case InjectedFault::AccessViolation: *gNowhere = 1; break;
+    case InjectedFault::IntDivideByZero: gZero = gSeven / gZero; break;
+    case InjectedFault::IllegalInstruction: __builtin_trap(); break;
+    case InjectedFault::StackOverflow: gZero = recurseForever(0); break;
+    case InjectedFault::CppException: throw std::runtime_error("injected");
+    case InjectedFault::None: break;
+    }
+}
+
+} // namespace
+
+void injectFaultIfArmed(GuardedEntry entry, const void* record)
+{
+    if (gArmedEntry.load(std::memory_order_acquire) != static_cast<int>(entry)) return;
+    const void* target = gArmedRecord.load(std::memory_order_relaxed);
+    if (target && target != record) return;
+    int expected = static_cast<int>(entry);
+    if (!gArmedEntry.compare_exchange_strong(expected, -1)) return; // someone else took it
+    raise(static_cast<InjectedFault>(gArmedKind.load(std::memory_order_relaxed)));
+}
+
+} // namespace orvane
+
+// Arms `kind` for the next call of `entry` on the instance behind `record`
+// (any instance when null).
+ORVANE_TEST_EXPORT void orvaneTestArmFault(const void* record, int entry, int kind)
+{
+    orvane::gArmedRecord.store(record, std::memory_order_relaxed);
+    orvane::gArmedKind.store(kind, std::memory_order_relaxed);
+    orvane::gArmedEntry.store(entry, std::memory_order_release);
+}
+
+// Holds (1) or frees (0) the shield log's busy flag, as a writing thread would.
+ORVANE_TEST_EXPORT void orvaneTestHoldShieldLog(int hold)
+{
+    orvane::shieldLogBusyFlag().store(hold ? 1 : 0);
+}

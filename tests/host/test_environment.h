@@ -1,0 +1,23 @@
+// The per-user folder the plug-in writes to during a host test: a fresh
+// folder given on the command line, set as the app-data folder of the
+// process before the plug-in is loaded.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Points the plug-in's app-data folder (APPDATA on Windows, XDG_CONFIG_HOME
+// elsewhere) at `folder`, which must exist.
+void useAppDataFolder(const std::string& folder);
+
+// <folder>/OrvaneAudio/CrashReports/host_shield_log.txt for the folder above.
+std::string shieldLogFile();
+
+// The raw bytes of the shield log (empty when there is none).
+std::string readShieldLog();
+
+// The log split into entries, each a list of its lines (without line ends).
+std::vector<std::vector<std::string>> shieldLogEntries();
+
+// "\r\n" on Windows, "\n" elsewhere: what the log's lines end with.
+const char* expectedNewline();
