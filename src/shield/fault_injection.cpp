@@ -8,6 +8,10 @@
 #include "shield/shield_log.h"
 
 #if defined(_WIN32)
+#include <windows.h>
+#endif
+
+#if defined(_WIN32)
 #define ORVANE_TEST_EXPORT extern "C" __declspec(dllexport)
 #else
 #define ORVANE_TEST_EXPORT extern "C" __attribute__((visibility("default")))
@@ -44,6 +48,12 @@ __attribute__((noinline, no_sanitize("undefined"))) void raise(InjectedFault kin
     case InjectedFault::IllegalInstruction: __builtin_trap(); break;
     case InjectedFault::StackOverflow: gZero = recurseForever(0); break;
     case InjectedFault::CppException: throw std::runtime_error("injected");
+    case InjectedFault::SystemHandled:
+#if defined(_WIN32)
+        // Faults inside Windows, which catches it with a handler of its own.
+        gZero = IsBadReadPtr(reinterpret_cast<const void*>(static_cast<uintptr_t>(16)), 4) ? 0 : 1;
+#endif
+        break;
     case InjectedFault::None: break;
     }
 }

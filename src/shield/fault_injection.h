@@ -19,6 +19,7 @@ enum class InjectedFault : int {
     IllegalInstruction = 3,
     StackOverflow = 4,
     CppException = 5,
+    SystemHandled = 6, // a fault the system raises and handles itself (Windows: IsBadReadPtr)
 };
 
 #if defined(ORVANE_FAULT_INJECTION)

@@ -26,7 +26,7 @@ ArmFault gArm = nullptr;
 HoldLog gHold = nullptr;
 
 enum Entry { kDispatcher = 0, kProcess = 1, kSetParameter = 2 };
-enum Kind { kAccessViolation = 1, kIntDivide = 2, kIllegal = 3, kStackOverflow = 4, kCpp = 5 };
+enum Kind { kAccessViolation = 1, kIntDivide = 2, kIllegal = 3, kStackOverflow = 4, kCpp = 5, kSystemHandled = 6 };
 
 const char* componentOf(int entry)
 {
@@ -215,6 +215,20 @@ TEST(ShieldLog, FaultWhileTheLogIsBusyIsHandledButNotLogged)
     gArm(plugin.effect, kDispatcher, kAccessViolation);
     EXPECT_EQ(plugin.dispatch(kVstGetVendorVersion), 0);
     EXPECT_EQ(entryCount(), before + 1);
+}
+
+TEST(ShieldFaults, FaultsTheSystemHandlesItselfArePassedOn)
+{
+    // A fault inside the system's own code, caught by its own handler, is not
+    // the plug-in's: the request is answered normally and nothing is logged.
+    HostInstance plugin;
+    const size_t before = entryCount();
+    gArm(plugin.effect, kDispatcher, kSystemHandled);
+    EXPECT_EQ(plugin.dispatch(kVstGetVendorVersion), 1000);
+    EXPECT_EQ(entryCount(), before);
+    Block block(64);
+    plugin.process(block.inL, block.inR, block.outL, block.outR);
+    EXPECT_NE(block.outL, block.inL); // not tripped: still processed (NAT 2X delays it)
 }
 
 TEST(ShieldFaults, BadOutputBufferGetsNoWriteAndTheGoodOneSilence)
