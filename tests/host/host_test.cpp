@@ -322,7 +322,10 @@ int main(int argc, char** argv)
         if (arg == "--compare-reference") gCompareReference = argv[i + 1];
         if (arg == "--appdata") gAppData = argv[i + 1];
     }
-    if (!gAppData.empty()) useAppDataFolder(gAppData);
+    if (!gAppData.empty()) {
+        useAppDataFolder(gAppData);
+        std::remove(shieldLogFile().c_str()); // each run reads only its own entries
+    }
     if (path.empty()) {
         std::fprintf(stderr, "usage: %s --plugin <OrvaneEQ module>\n", argv[0]);
         return 2;

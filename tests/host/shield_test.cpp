@@ -259,6 +259,7 @@ int main(int argc, char** argv)
         return 2;
     }
     useAppDataFolder(folder);
+    std::remove(shieldLogFile().c_str()); // each run reads only its own entries
     std::string error;
     if (!openPluginModule(path, gPlugin, error)) {
         std::fprintf(stderr, "cannot load %s: %s\n", path.c_str(), error.c_str());
