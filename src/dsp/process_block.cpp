@@ -185,27 +185,17 @@ void processBandsBaseline(EngineAudio& audio, int frames)
     else processChunk<false>(audio, frames);
 }
 
-#if defined(__x86_64__)
-// The same passes with VEX encoding where the processor has it: without FMA
-// the arithmetic, and so every result, is the same as the baseline's.
-__attribute__((target("avx"))) void processBandsAvx(EngineAudio& audio, int frames)
+// The same passes with VEX encoding where the processor has it (simd.h).
+ORVANE_AVX void processBandsAvx(EngineAudio& audio, int frames)
 {
     if (audio.plan.nat2x) processChunk<true>(audio, frames);
     else processChunk<false>(audio, frames);
 }
 
-const bool kHasAvx = __builtin_cpu_supports("avx");
-#endif
-
 void processBands(EngineAudio& audio, int frames)
 {
-#if defined(__x86_64__)
-    if (kHasAvx) {
-        processBandsAvx(audio, frames);
-        return;
-    }
-#endif
-    processBandsBaseline(audio, frames);
+    if (cpuHasAvx()) processBandsAvx(audio, frames);
+    else processBandsBaseline(audio, frames);
 }
 
 // While a band is soloed: the listen pair replaces the chain and the

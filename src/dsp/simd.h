@@ -8,7 +8,20 @@
 // them with that instruction set too.
 #define ORVANE_HOT __attribute__((always_inline)) inline
 
+// A function compiled a second time with VEX encoding: three-operand
+// instructions save the register copies that SSE2 needs. Without FMA the
+// arithmetic, and so every result, is the same as the baseline's. Callers
+// choose the copy with cpuHasAvx().
+#if defined(__x86_64__)
+#define ORVANE_AVX __attribute__((target("avx")))
+#else
+#define ORVANE_AVX
+#endif
+
 namespace orvane {
+
+// Whether the processor runs AVX code (read once when the module loads).
+bool cpuHasAvx();
 
 typedef double Double2 __attribute__((vector_size(16)));
 typedef long long Mask2 __attribute__((vector_size(16)));

@@ -74,52 +74,36 @@ __attribute__((always_inline)) inline void fastWavefront(const WavefrontRun& run
     }
 }
 
+ORVANE_HOT void fastWavefrontOfWidth(const WavefrontRun& run, Double2* x, int length)
+{
+    switch (run.sections) {
+    case 1: fastWavefront<1>(run, x, length); break;
+    case 2: fastWavefront<2>(run, x, length); break;
+    case 3: fastWavefront<3>(run, x, length); break;
+    case 4: fastWavefront<4>(run, x, length); break;
+    case 5: fastWavefront<5>(run, x, length); break;
+    case 6: fastWavefront<6>(run, x, length); break;
+    case 7: fastWavefront<7>(run, x, length); break;
+    case 8: fastWavefront<8>(run, x, length); break;
+    default: break;
+    }
+}
+
 void fastWavefrontBaseline(const WavefrontRun& run, Double2* x, int length)
 {
-    switch (run.sections) {
-    case 1: fastWavefront<1>(run, x, length); break;
-    case 2: fastWavefront<2>(run, x, length); break;
-    case 3: fastWavefront<3>(run, x, length); break;
-    case 4: fastWavefront<4>(run, x, length); break;
-    case 5: fastWavefront<5>(run, x, length); break;
-    case 6: fastWavefront<6>(run, x, length); break;
-    case 7: fastWavefront<7>(run, x, length); break;
-    case 8: fastWavefront<8>(run, x, length); break;
-    default: break;
-    }
+    fastWavefrontOfWidth(run, x, length);
 }
 
-#if defined(__x86_64__)
-// The same kernel with VEX encoding where the processor has it: three-operand
-// instructions save the register copies that SSE2 needs. Without FMA the
-// arithmetic, and so every result, is the same as the baseline's.
-__attribute__((target("avx"))) void fastWavefrontAvx(const WavefrontRun& run, Double2* x, int length)
+// The same kernel with VEX encoding where the processor has it (see simd.h).
+ORVANE_AVX void fastWavefrontAvx(const WavefrontRun& run, Double2* x, int length)
 {
-    switch (run.sections) {
-    case 1: fastWavefront<1>(run, x, length); break;
-    case 2: fastWavefront<2>(run, x, length); break;
-    case 3: fastWavefront<3>(run, x, length); break;
-    case 4: fastWavefront<4>(run, x, length); break;
-    case 5: fastWavefront<5>(run, x, length); break;
-    case 6: fastWavefront<6>(run, x, length); break;
-    case 7: fastWavefront<7>(run, x, length); break;
-    case 8: fastWavefront<8>(run, x, length); break;
-    default: break;
-    }
+    fastWavefrontOfWidth(run, x, length);
 }
-
-const bool kHasAvx = __builtin_cpu_supports("avx");
-#endif
 
 void fastWavefront(const WavefrontRun& run, Double2* x, int length)
 {
-#if defined(__x86_64__)
-    if (kHasAvx) {
-        fastWavefrontAvx(run, x, length);
-        return;
-    }
-#endif
-    fastWavefrontBaseline(run, x, length);
+    if (cpuHasAvx()) fastWavefrontAvx(run, x, length);
+    else fastWavefrontBaseline(run, x, length);
 }
 
 // Sample by sample with the per-section handling of non-finite results.
