@@ -51,8 +51,12 @@ void updateDynamicOffset(BandRuntime& band, const BandSettings& s, const DesignC
     double target = 0.0;
     double speed = 0.0;
     dynamicTarget(s, levelDb, context.tight, target, speed);
+    const double previous = band.dynOffsetDb;
     band.dynOffsetDb += (target - band.dynOffsetDb) * speed;
     displayDb.store(static_cast<float>(band.dynOffsetDb), std::memory_order_relaxed);
+    // The same offset designs the same sections: a band resting below its
+    // threshold costs no redesign.
+    if (band.dynOffsetDb == previous) return;
     redesignBand(band, s, context.scale, band.dynOffsetDb, context.tight);
 }
 
