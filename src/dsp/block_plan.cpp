@@ -44,14 +44,12 @@ void buildBlockPlan(BlockPlan& plan, EngineAudio& audio, EngineReadouts& readout
 
     plan.stageCount = 0;
     plan.runCount = 0;
-    plan.anyDynamic = false;
     bool runOpen = false;
     for (int b = 0; b < kBandCount; ++b) {
         const BandSettings& settings = s.bands[b];
         BandRuntime& band = audio.bands[b];
         const bool dynamic = isDynamicBand(settings);
         if (!settings.on) continue;
-        plan.anyDynamic = plan.anyDynamic || dynamic;
         if (!dynamic && !plan.bypass && !plan.solo)
             settleStaticBand(band, settings, plan.design, readouts.dynGainDb[b]);
         if (!dynamic && band.activeSections == 0) continue; // transparent

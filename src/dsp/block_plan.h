@@ -34,7 +34,6 @@ struct BlockPlan {
     int stageCount = 0;
     WavefrontRun runs[kMaxRuns];
     int runCount = 0;
-    bool anyDynamic = false;
 
     DesignContext design;
     const EnvelopeTiming* timing = nullptr;

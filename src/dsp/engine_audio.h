@@ -30,7 +30,6 @@ struct ChunkScratch {
 
 struct EngineAudio {
     double fs = 48000.0;
-    double designRate = 96000.0;  // fs, doubled in NAT 2X
     uint32_t resetSerial = 0;     // the last reset request applied
     uint32_t sampleCounter = 0;   // processed, non-bypassed samples
     bool soloActive = false;

@@ -31,12 +31,12 @@ void resetAudioState(EngineAudio& audio, EngineReadouts& readouts)
 
 void recomputeBands(EngineAudio& audio, const EngineSettings& settings)
 {
-    audio.designRate = settings.natPhase ? 2.0 * audio.fs : audio.fs;
+    const double designRate = settings.natPhase ? 2.0 * audio.fs : audio.fs;
     audio.soloActive = false;
     for (int b = 0; b < kBandCount; ++b) {
         const BandSettings& s = settings.bands[b];
         BandRuntime& band = audio.bands[b];
-        band.design = prepareBandDesign(s, audio.designRate);
+        band.design = prepareBandDesign(s, designRate);
         redesignBand(band, s, settings.scale, band.dynOffsetDb, settings.tight != 0);
         band.detector = designDetectorBandPass(s, audio.fs);
         band.solo = designSoloBandPass(s, audio.fs);

@@ -25,16 +25,14 @@ ORVANE_HOT Double2 runRoutedSections(BandRuntime& band, Double2 x)
 {
     if (Route != kRouteStereo || __builtin_expect(band.anyBypassed, 0))
         return runBandSections(band, Route, x);
-    const int n = band.activeSections;
-    for (int i = 0; i < n; ++i) x = sectionStereoStep(band.packed[i], band.slots[i], x);
-    return x;
+    return runStereoSections(band, x);
 }
 
 // One band over the chunk, sample by sample. In NAT 2X the signal holds two
 // sub-samples per frame; the detector runs on the first of each frame only.
 template <bool Nat2x, int Route>
-ORVANE_HOT void runBandStage(const BlockPlan& plan, const ChainStage& stage, Double2* signal, int frames,
-                  uint32_t counter)
+ORVANE_HOT void runBandStage(const BlockPlan& plan, const ChainStage& stage, Double2* signal,
+                             int frames, uint32_t counter)
 {
     BandRuntime& band = *stage.band;
     constexpr int kSub = Nat2x ? 2 : 1;
@@ -52,8 +50,8 @@ ORVANE_HOT void runBandStage(const BlockPlan& plan, const ChainStage& stage, Dou
 }
 
 template <bool Nat2x>
-ORVANE_HOT void runBandStage(const BlockPlan& plan, const ChainStage& stage, Double2* signal, int frames,
-                  uint32_t counter)
+ORVANE_HOT void runBandStage(const BlockPlan& plan, const ChainStage& stage, Double2* signal,
+                             int frames, uint32_t counter)
 {
     switch (stage.route) {
     case kRouteMid: runBandStage<Nat2x, kRouteMid>(plan, stage, signal, frames, counter); break;
