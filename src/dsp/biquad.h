@@ -48,25 +48,4 @@ inline double biquadStep(const BiquadCoeffs& c, BiquadState& s, double x)
     return y;
 }
 
-// The stereo step: both slots with the same coefficients; a non-finite result
-// on either side clears both slots and leaves both samples unchanged.
-inline void biquadStepStereo(const BiquadCoeffs& c, BiquadState& left, BiquadState& right,
-                             double& l, double& r)
-{
-    if (c.bypassed) return;
-    const double yl = c.b0 * l + left.z1;
-    const double yr = c.b0 * r + right.z1;
-    left.z1 = c.b1 * l - c.a1 * yl + left.z2;
-    left.z2 = c.b2 * l - c.a2 * yl;
-    right.z1 = c.b1 * r - c.a1 * yr + right.z2;
-    right.z2 = c.b2 * r - c.a2 * yr;
-    if (!std::isfinite(yl) || !std::isfinite(yr)) {
-        left = BiquadState{};
-        right = BiquadState{};
-        return;
-    }
-    l = yl;
-    r = yr;
-}
-
 } // namespace orvane

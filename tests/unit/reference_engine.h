@@ -14,6 +14,28 @@
 #include "dsp/halfband.h"
 #include "dsp/shaper.h"
 
+// The stereo section step, written the plain way: both slots with the same
+// coefficients; a non-finite result on either side clears both slots and
+// leaves both samples unchanged.
+inline void biquadStepStereo(const orvane::BiquadCoeffs& c, orvane::BiquadState& left,
+                             orvane::BiquadState& right, double& l, double& r)
+{
+    if (c.bypassed) return;
+    const double yl = c.b0 * l + left.z1;
+    const double yr = c.b0 * r + right.z1;
+    left.z1 = c.b1 * l - c.a1 * yl + left.z2;
+    left.z2 = c.b2 * l - c.a2 * yl;
+    right.z1 = c.b1 * r - c.a1 * yr + right.z2;
+    right.z2 = c.b2 * r - c.a2 * yr;
+    if (!std::isfinite(yl) || !std::isfinite(yr)) {
+        left = orvane::BiquadState{};
+        right = orvane::BiquadState{};
+        return;
+    }
+    l = yl;
+    r = yr;
+}
+
 struct ReferenceBand {
     orvane::BiquadCoeffs sections[orvane::kMaxSections];
     orvane::BiquadState left[orvane::kMaxSections], right[orvane::kMaxSections];
@@ -103,7 +125,7 @@ struct ReferenceEngine {
             return;
         default:
             for (int i = 0; i < band.count; ++i)
-                orvane::biquadStepStereo(band.sections[i], band.left[i], band.right[i], l, r);
+                biquadStepStereo(band.sections[i], band.left[i], band.right[i], l, r);
         }
     }
 
@@ -172,7 +194,7 @@ struct ReferenceEngine {
                         case 2: { const double c = 1.4 * h * orvane::biquadStep(band.solo, band.soloRight, (dl - dr) * h); wl += c; wr -= c; break; }
                         case 3: wl += 1.4 * orvane::biquadStep(band.solo, band.soloLeft, dl); break;
                         case 4: wr += 1.4 * orvane::biquadStep(band.solo, band.soloRight, dr); break;
-                        default: { double pl = dl, pr = dr; orvane::biquadStepStereo(band.solo, band.soloLeft, band.soloRight, pl, pr); wl += 1.4 * pl; wr += 1.4 * pr; }
+                        default: { double pl = dl, pr = dr; biquadStepStereo(band.solo, band.soloLeft, band.soloRight, pl, pr); wl += 1.4 * pl; wr += 1.4 * pr; }
                         }
                     }
                     if (m < 0.999f) {
