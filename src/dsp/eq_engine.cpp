@@ -15,24 +15,38 @@ EqEngine::EqEngine()
     recomputeBands(audio, control.settings);
 }
 
-void setSampleRate(EqEngine& engine, double hz)
+void stageSampleRate(EqEngine& engine, double hz)
 {
     engine.control.sampleRate =
         std::isfinite(hz) ? std::clamp(hz, kMinSampleRate, kMaxSampleRate) : 48000.0;
     ++engine.control.resetSerial; // a rate announcement clears the audio state even at the same rate
-    publish(engine.mailbox, engine.control);
+}
+
+void stageReset(EqEngine& engine) { ++engine.control.resetSerial; }
+
+void stageSettings(EqEngine& engine, const EngineSettings& settings)
+{
+    engine.control.settings = settings;
+}
+
+void publishControl(EqEngine& engine) { publish(engine.mailbox, engine.control); }
+
+void setSampleRate(EqEngine& engine, double hz)
+{
+    stageSampleRate(engine, hz);
+    publishControl(engine);
 }
 
 void reset(EqEngine& engine)
 {
-    ++engine.control.resetSerial;
-    publish(engine.mailbox, engine.control);
+    stageReset(engine);
+    publishControl(engine);
 }
 
 void setEngineSettings(EqEngine& engine, const EngineSettings& settings)
 {
-    engine.control.settings = settings;
-    publish(engine.mailbox, engine.control);
+    stageSettings(engine, settings);
+    publishControl(engine);
 }
 
 double engineSampleRate(const EqEngine& engine) { return engine.control.sampleRate; }

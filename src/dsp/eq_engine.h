@@ -48,6 +48,14 @@ void reset(EqEngine& engine);
 void setEngineSettings(EqEngine& engine, const EngineSettings& settings);
 double engineSampleRate(const EqEngine& engine);
 
+// Writer side, staged: each changes only the record that the next
+// publishControl hands over, so that several changes (a program change with
+// its reset and all its values) reach the audio thread as one record.
+void stageSampleRate(EqEngine& engine, double hz);
+void stageReset(EqEngine& engine);
+void stageSettings(EqEngine& engine, const EngineSettings& settings);
+void publishControl(EqEngine& engine);
+
 // Audio thread: processes `frames` samples; reads sample i of both inputs
 // before writing sample i of the outputs, so in-place buffers are safe.
 void processBlock(EqEngine& engine, const float* inL, const float* inR, float* outL, float* outR,

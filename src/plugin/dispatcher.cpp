@@ -9,6 +9,7 @@
 #include "plugin/parameter_writes.h"
 #include "plugin/programs.h"
 #include "plugin/state_chunk.h"
+#include "plugin/writer_scope.h"
 
 namespace orvane {
 
@@ -24,7 +25,7 @@ void copyParamDisplay(PluginInstance& instance, int index, void* ptr)
 {
     char16_t wide[kDisplayWideCapacity];
     {
-        WriterScope scope(instance.writerLock);
+        WriterScope scope(instance);
         paramDisplay(instance.settings, index, wide, kDisplayWideCapacity);
     }
     char narrow[kDisplayWideCapacity];
@@ -38,13 +39,15 @@ void copyParamDisplay(PluginInstance& instance, int index, void* ptr)
 void announceSampleRate(PluginInstance& instance, float rate)
 {
     if (!(rate > 8000.0f)) rate = 48000.0f; // also catches NaN
-    WriterScope scope(instance.writerLock);
+    WriterScope scope(instance);
     instance.sampleRate = rate;
     // Compare with the rate the engine can actually run at, so that a repeated
     // announcement of an out-of-range rate does not reset it every time.
     const double runnable = std::fmin(static_cast<double>(rate), kMaxSampleRate);
-    if (std::fabs(runnable - engineSampleRate(instance.engine)) > 1.0)
-        setSampleRate(instance.engine, rate);
+    if (std::fabs(runnable - engineSampleRate(instance.engine)) > 1.0) {
+        stageSampleRate(instance.engine, rate);
+        markEngineChanged(instance);
+    }
 }
 
 VstRect* editorRectangle(PluginInstance& instance)
@@ -57,7 +60,7 @@ VstRect* editorRectangle(PluginInstance& instance)
 
 intptr_t getChunk(PluginInstance& instance, void* ptr)
 {
-    WriterScope scope(instance.writerLock);
+    WriterScope scope(instance);
     instance.chunkText = buildStateChunk(instance);
     if (ptr) *static_cast<const char**>(ptr) = instance.chunkText.data();
     return static_cast<intptr_t>(instance.chunkText.size());
@@ -118,14 +121,15 @@ intptr_t dispatch(PluginInstance& instance, int32_t opcode, int32_t index, intpt
     case kVstGetParamName: copyHostText(ptr, paramName(index), kParamNameCapacity); return 1;
     case kVstSetSampleRate: announceSampleRate(instance, opt); return 1;
     case kVstSetBlockSize: {
-        WriterScope scope(instance.writerLock);
+        WriterScope scope(instance);
         instance.blockSize = static_cast<int32_t>(std::clamp<intptr_t>(value, 16, 16384));
         return 1;
     }
     case kVstMainsChanged:
         if (value == 0) {
-            WriterScope scope(instance.writerLock);
-            reset(instance.engine);
+            WriterScope scope(instance);
+            stageReset(instance.engine);
+            markEngineChanged(instance);
         }
         return 1;
     case kVstEditGetRect:

@@ -1,11 +1,11 @@
 #include "plugin/host_record.h"
 
 #include "plugin/dispatcher.h"
+#include "plugin/guarded_entry.h"
 #include "plugin/parameter_writes.h"
 #include "plugin/plugin_instance.h"
 #include "plugin/process_entry.h"
 #include "shield/fault_injection.h"
-#include "shield/guard.h"
 #include "shield/host_shield.h"
 
 namespace orvane {
@@ -25,7 +25,7 @@ intptr_t recordDispatcher(VstEffectRecord* effect, int32_t opcode, int32_t index
     PluginInstance* instance = instanceOf(effect);
     if (!instance) return 0;
     intptr_t result = 0;
-    if (runGuarded("VSTDispatcher", [&] {
+    if (runInstanceGuarded(*instance, "VSTDispatcher", [&] {
             injectFaultIfArmed(GuardedEntry::Dispatcher, effect);
             result = dispatch(*instance, opcode, index, value, ptr, opt);
         }))
@@ -38,7 +38,7 @@ void recordProcess(VstEffectRecord* effect, float** inputs, float** outputs, int
 {
     PluginInstance* instance = instanceOf(effect);
     if (!instance) return;
-    if (runGuarded("ProcessReplacing", [&] {
+    if (runInstanceGuarded(*instance, "ProcessReplacing", [&] {
             injectFaultIfArmed(GuardedEntry::ProcessReplacing, effect);
             processHostBlock(*instance, inputs, outputs, frames);
         }))
@@ -51,9 +51,9 @@ void recordSetParameter(VstEffectRecord* effect, int32_t index, float value)
 {
     PluginInstance* instance = instanceOf(effect);
     if (!instance) return;
-    if (runGuarded("SetParameter", [&] {
+    if (runInstanceGuarded(*instance, "SetParameter", [&] {
             injectFaultIfArmed(GuardedEntry::SetParameter, effect);
-            setParamNormalized(*instance, index, value);
+            setParameterFromHost(*instance, index, value);
         }))
         return;
     tripShield(*instance);

@@ -2,22 +2,35 @@
 
 #include <cmath>
 
+#include "plugin/writer_scope.h"
+
 namespace orvane {
+
+float sanitizedNormalized(float x)
+{
+    if (!std::isfinite(x)) x = 0.0f;
+    return std::fmin(std::fmax(x, 0.0f), 1.0f) + 0.0f;
+}
 
 void setParamNormalized(PluginInstance& instance, int id, float x)
 {
     if (!isValidParamId(id)) return;
-    if (!std::isfinite(x)) x = 0.0f;
-    x = std::fmin(std::fmax(x, 0.0f), 1.0f) + 0.0f;
-    WriterScope scope(instance.writerLock);
+    WriterScope scope(instance);
+    applyParameterLocked(instance, id, sanitizedNormalized(x));
+}
+
+void applyParameterLocked(PluginInstance& instance, int id, float x)
+{
+    float older;
+    takeParameter(instance.handoff, id, older);
     instance.paramValues[id].store(x, std::memory_order_relaxed);
     applyNormalizedValue(instance.settings, id, x);
-    setEngineSettings(instance.engine, instance.settings);
+    markEngineChanged(instance);
 }
 
 void refreshParamValues(PluginInstance& instance)
 {
-    WriterScope scope(instance.writerLock);
+    WriterScope scope(instance);
     for (int id = 0; id < kParamCount; ++id)
         instance.paramValues[id].store(normalizedValue(instance.settings, id),
                                        std::memory_order_relaxed);
@@ -25,10 +38,15 @@ void refreshParamValues(PluginInstance& instance)
 
 void applySettings(PluginInstance& instance, const EngineSettings& settings)
 {
-    WriterScope scope(instance.writerLock);
+    WriterScope scope(instance);
+    // A whole record is newer than any value handed over before it.
+    for (int id = 0; id < kParamCount; ++id) {
+        float older;
+        takeParameter(instance.handoff, id, older);
+    }
     instance.settings = settings;
     refreshParamValues(instance);
-    setEngineSettings(instance.engine, instance.settings);
+    markEngineChanged(instance);
 }
 
 float paramValue(const PluginInstance& instance, int id)

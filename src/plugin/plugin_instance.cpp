@@ -43,7 +43,7 @@ void constructInstance(PluginInstance& instance, VstHostCallback hostCallback,
     instance.effect = nullptr;
     instance.settings = defaultEngineSettings();
     for (auto& value : instance.paramValues) value.store(0.0f, std::memory_order_relaxed);
-    instance.alternateSettings = defaultEngineSettings();
+    instance.history.alternateSettings = defaultEngineSettings();
     instance.reportIdentity = {};
 
     std::memset(&record, 0, sizeof record);
@@ -52,7 +52,7 @@ void constructInstance(PluginInstance& instance, VstHostCallback hostCallback,
 
     setSampleRate(instance.engine, instance.sampleRate);
     setProgram(instance, 0);
-    instance.alternateSettings = instance.settings;
+    instance.history.alternateSettings = instance.settings;
     instance.reportIdentity = {kPluginName, kPluginVersion};
     instance.snapshotAvailable.store(sessionFileLooksUsable(kPluginName));
 }

@@ -3,17 +3,20 @@
 // values, the program and the editor's state.
 //
 // Threads: the writer threads (host control, automation, editor) change
-// `settings`, `paramValues`, the program and the texts while holding
-// `writerLock`; the audio thread reads only the engine's adopted record and
-// the atomics marked below.
+// `settings`, `paramValues`, the program and the texts inside a WriterScope
+// (plugin/writer_scope.h); the audio thread reads only the engine's adopted
+// record and the atomics marked below. `editor` and `history` belong to the
+// window thread.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "dsp/eq_engine.h"
+#include "editor/edit_history.h"
+#include "editor/editor_state.h"
+#include "plugin/parameter_handoff.h"
 #include "plugin/params.h"
 #include "plugin/vst2_abi.h"
 #include "plugin/writer_lock.h"
@@ -23,25 +26,6 @@ namespace orvane {
 constexpr const char* kPluginName = "OrvaneEQ";
 constexpr const char* kPluginVersion = "1.1.1";
 constexpr const char* kVendorName = "Orvane Audio";
-
-// The numeric type-in of the editor: which parameter is being typed, and what.
-struct TypeInState {
-    int32_t target = -1; // ParamId, or -1 when nothing is being typed
-    std::u16string text;
-    uint32_t lastKeyTime = 0;
-};
-
-// The editor's fields inside the instance.
-struct EditorState {
-    void* window = nullptr; // the open editor window, null while closed
-    VstRect editorRect{0, 0, 760, 1240};
-    bool compact = false;
-    float editorScale = 1.0f;
-    bool vaultOpen = false;
-    int32_t vaultCategory = 0;
-    int32_t selectedBand = 0;
-    TypeInState typeIn;
-};
 
 // The plug-in name and version that the diagnostics report uses.
 struct ReportIdentity {
@@ -58,10 +42,7 @@ struct PluginInstance {
     std::atomic<int32_t> currentProgram{0};
     std::string programName;
     std::string chunkText; // the last chunk handed to the host
-    EngineSettings alternateSettings;
-    bool abShowsB = false;
-    std::vector<EngineSettings> undoStack;
-    std::vector<EngineSettings> redoStack;
+    EditHistory history;
     float sampleRate = 48000.0f;
     int32_t blockSize = 512;
     int32_t silentBlocks = 0;             // audio thread only
@@ -71,6 +52,7 @@ struct PluginInstance {
     std::atomic<bool> shieldTripped{false};
     ReportIdentity reportIdentity;
     WriterLock writerLock;
+    ParameterHandoff handoff; // set-parameter values waiting for the writer lock
 };
 
 // Allocates and constructs an instance with its interface record; null when

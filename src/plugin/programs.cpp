@@ -5,6 +5,7 @@
 
 #include "plugin/factory_presets.h"
 #include "plugin/parameter_writes.h"
+#include "plugin/writer_scope.h"
 
 namespace orvane {
 
@@ -36,25 +37,25 @@ EngineSettings presetSettings(int n)
 void setProgram(PluginInstance& instance, int n)
 {
     const int program = std::clamp(n, 0, kPresetCount - 1);
-    WriterScope scope(instance.writerLock);
+    WriterScope scope(instance);
     instance.currentProgram.store(program, std::memory_order_relaxed);
     instance.programName = factoryPreset(program).name;
-    instance.editor.vaultCategory = factoryPreset(program).category;
+    instance.editor.vaultCategory.store(factoryPreset(program).category, std::memory_order_relaxed);
     const EngineSettings settings = presetSettings(program);
-    reset(instance.engine);
+    stageReset(instance.engine); // published with the new settings, as one record
     applySettings(instance, settings);
 }
 
 void setProgramName(PluginInstance& instance, const char* name)
 {
     if (!name || !*name) return;
-    WriterScope scope(instance.writerLock);
+    WriterScope scope(instance);
     instance.programName.assign(name, strnlen(name, kProgramNameMax));
 }
 
 std::string currentProgramName(PluginInstance& instance)
 {
-    WriterScope scope(instance.writerLock);
+    WriterScope scope(instance);
     if (!instance.programName.empty()) return instance.programName;
     return factoryPreset(instance.currentProgram.load(std::memory_order_relaxed)).name;
 }

@@ -8,6 +8,7 @@
 #include "plugin/number_text.h"
 #include "plugin/parameter_writes.h"
 #include "plugin/programs.h"
+#include "plugin/writer_scope.h"
 
 namespace orvane {
 
@@ -98,7 +99,7 @@ bool loadStateChunk(PluginInstance& instance, const char* bytes, size_t length)
 {
     ParsedChunk parsed;
     if (!parseStateChunk(bytes, length, parsed)) return false;
-    WriterScope scope(instance.writerLock);
+    WriterScope scope(instance);
     setProgram(instance, parsed.program);
     for (int id = 0; id < kParamCount; ++id) setParamNormalized(instance, id, parsed.values[id]);
     return true;

@@ -3,6 +3,7 @@
 #include "platform/platform.h"
 #include "plugin/plugin_instance.h"
 #include "plugin/state_chunk.h"
+#include "plugin/writer_scope.h"
 
 namespace orvane {
 
@@ -56,7 +57,7 @@ void saveSession(PluginInstance& instance)
 {
     std::string text;
     {
-        WriterScope scope(instance.writerLock);
+        WriterScope scope(instance);
         text = buildStateChunk(instance);
     }
     if (text.empty()) return;

@@ -9,7 +9,6 @@ namespace orvane {
 
 void tripShield(PluginInstance& instance)
 {
-    releaseWriterAfterFault(instance.writerLock);
     instance.shieldTripped.store(true, std::memory_order_relaxed);
 }
 

@@ -8,8 +8,7 @@ namespace orvane {
 
 struct PluginInstance;
 
-// After a fault in a guarded entry: frees the writer lock if the faulting
-// work held it, and trips the shield. Any thread.
+// After a fault in a guarded entry: trips the shield. Any thread.
 void tripShield(PluginInstance& instance);
 
 // RESUME EQ: normal processing from the next block on. Editor thread.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "plugin/plugin_instance.h"
+#include "plugin/writer_scope.h"
 #include "plugin/vst2_abi.h"
 
 using namespace orvane;
@@ -88,7 +89,7 @@ TEST(Stress, AllThreadsAtOnce)
         double sink = 0.0;
         while (!stop.load()) {
             {
-                WriterScope scope(instance->writerLock);
+                WriterScope scope(*instance);
                 for (int b = 0; b < 8; ++b) sink += bandResponseDb(instance->engine, b, 1000.0, true);
                 sink += compositeResponseDb(instance->engine, 5000.0, -1, true);
                 computeSpectrum(instance->engine, pre, post, mid, side);

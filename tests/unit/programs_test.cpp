@@ -78,7 +78,7 @@ TEST(Programs, NewInstanceReportsPresetZeroValues)
     TestInstance plugin;
     EXPECT_EQ(plugin->currentProgram.load(), 0);
     EXPECT_EQ(plugin->programName, "Init Flat Reference");
-    EXPECT_TRUE(plugin->alternateSettings == plugin->settings);
+    EXPECT_TRUE(plugin->history.alternateSettings == plugin->settings);
     const float freqs[8] = {32, 80, 250, 750, 2000, 5000, 10000, 16000};
     const auto v = plugin.params();
     for (int b = 0; b < 8; ++b) {

@@ -15,6 +15,8 @@
 #include "dsp/float_mode.h"
 #include "platform/platform.h"
 #include "shield/exception_names.h"
+#include "plugin/guarded_entry.h"
+#include "plugin/writer_scope.h"
 #include "shield/guard.h"
 #include "shield/host_shield.h"
 #include "shield/shield_log.h"
@@ -144,14 +146,14 @@ TEST_F(GuardFixture, FloatModeIsRestoredAfterAFault)
 
 TEST_F(GuardFixture, TrippedInstanceReleasesItsWriterLockAndResumes)
 {
-    EXPECT_FALSE(runGuarded("SetParameter", [&] {
-        WriterScope scope(plugin->writerLock);
+    EXPECT_FALSE(runInstanceGuarded(*plugin, "SetParameter", [&] {
+        WriterScope scope(*plugin);
         divideByZero();
     }));
     tripShield(*plugin);
     EXPECT_TRUE(plugin->shieldTripped.load());
     // The lock is free again: another thread can take it.
-    std::thread other([&] { WriterScope scope(plugin->writerLock); });
+    std::thread other([&] { WriterScope scope(*plugin); });
     other.join();
 
     std::vector<float> in(64, 0.25f), out(64, 0.0f);
@@ -163,6 +165,28 @@ TEST_F(GuardFixture, TrippedInstanceReleasesItsWriterLockAndResumes)
     EXPECT_FALSE(plugin->shieldTripped.load());
     plugin->effect->processReplacing(plugin->effect, ins, outs, 64);
     EXPECT_NE(out, in); // processed again: program 0 runs NAT 2X, which delays the signal
+}
+
+// A guarded entry that holds the writer lock calls the host, and the host
+// re-enters another guarded entry that faults while holding the lock deeper:
+// the fault gives the lock back to the outer entry's depth, not to nothing.
+TEST_F(GuardFixture, NestedFaultKeepsTheOuterEntrysHold)
+{
+    bool outerFinished = false;
+    EXPECT_TRUE(runInstanceGuarded(*plugin, "VSTDispatcher", [&] {
+        WriterScope outer(*plugin);
+        EXPECT_FALSE(runInstanceGuarded(*plugin, "SetParameter", [&] {
+            WriterScope inner(*plugin);
+            WriterScope deeper(*plugin);
+            divideByZero();
+        }));
+        EXPECT_EQ(writerDepthOnEntry(*plugin), 1);
+        outerFinished = true;
+    }));
+    EXPECT_TRUE(outerFinished);
+    EXPECT_EQ(writerDepthOnEntry(*plugin), 0);
+    std::thread other([&] { WriterScope scope(*plugin); }); // free, and owned by nobody
+    other.join();
 }
 
 // A host's own handler, installed before the plug-in's.

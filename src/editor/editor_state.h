@@ -1,0 +1,78 @@
+// The editor's fields inside the instance. They live as long as the instance,
+// so everything but the window and its drawing resources survives a close
+// and re-open of the editor.
+//
+// Threads: the window thread (the host's user-interface thread) owns every
+// field, including the host's key-down and rectangle requests, which hosts
+// send on that thread. `vaultCategory` is also written by program changes on
+// any writer thread, hence atomic.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "plugin/vst2_abi.h"
+
+namespace orvane {
+
+struct CanvasBitmap;
+struct EditorWindow; // the platform's window record; see platform/window.h
+
+constexpr int kDesignWidth = 1240;
+constexpr int kDesignHeight = 760;
+constexpr int kSpectrumBins = 128;
+constexpr float kCompactScale = 0.8f;
+
+// The numeric type-in: the knob parameter that typed digits go to.
+struct TypeInState {
+    int32_t target = -1;      // ParamId; -1 until a knob is first pressed, never -1 again
+    std::string text;         // at most 10 characters
+    uint64_t lastKeyTick = 0; // milliseconds of the last accepted key; 0 when cleared
+};
+
+struct DesignPoint {
+    int32_t x = -1;
+    int32_t y = -1;
+};
+
+struct EditorState {
+    EditorWindow* window = nullptr; // null while closed
+    VstRect editorRect{0, 0, kDesignHeight, kDesignWidth}; // the size last told to the host
+    uintptr_t drawingToken = 0;   // the drawing library's start-up token (GDI+ on Windows)
+    bool drawingStarted = false;  // started once per instance, on the first open
+    bool compact = false;
+    float editorScale = 1.0f;     // 1.0 or 0.8; never saved
+    std::map<unsigned, CanvasBitmap*> knobCache; // knob bodies by size key
+
+    int32_t selectedBand = 0;
+    int32_t hoverNode = -1;
+    int32_t dragNode = -1;
+    int32_t dragKnob = -1;
+    int32_t dragStartY = 0;
+    int32_t dragStartX = 0;
+    float dragStartValue = 0.0f;
+    float dragStartValue2 = 0.0f;
+    int32_t hoverKnob = -1;
+    int32_t hoverIcon = -1; // 0 power, 1 size, 2 close
+    bool hoverPresetField = false;
+    bool hoverRecover = false;
+    bool hoverFeedback = false;
+    bool hoverUpdate = false;
+    DesignPoint lastPointer; // x < 0: none yet
+    bool pendingCreate = false;
+    int32_t pressX = 0;
+    int32_t pressY = 0;
+    bool vaultOpen = false;
+    std::atomic<int32_t> vaultCategory{0}; // follows the loaded program
+
+    float spectrumPre[kSpectrumBins] = {};
+    float spectrumPost[kSpectrumBins] = {};
+    float spectrumMid[kSpectrumBins] = {};
+    float spectrumSide[kSpectrumBins] = {};
+    float peakHold[kSpectrumBins] = {};
+    TypeInState typeIn;
+};
+
+} // namespace orvane
