@@ -73,6 +73,11 @@ struct EditorState {
     float spectrumSide[kSpectrumBins] = {};
     float peakHold[kSpectrumBins] = {};
     TypeInState typeIn;
+
+    EditorState() = default;
+    ~EditorState(); // destroys what is left in the knob cache
+    EditorState(const EditorState&) = delete;
+    EditorState& operator=(const EditorState&) = delete;
 };
 
 } // namespace orvane

@@ -1,0 +1,42 @@
+// Painting one whole editor frame into a canvas: each frame is a function of
+// the instance's settings, the editor state and the engine's readouts.
+// Window thread.
+#pragma once
+
+#include "draw/canvas.h"
+#include "editor/frame_snapshot.h"
+
+namespace orvane {
+
+struct PluginInstance;
+struct EditorState;
+
+// Scales the canvas to the client size, takes the frame's snapshot, refreshes
+// the analyzer spectra while signal is present, and draws every layer.
+// Draws nothing when the client size is empty.
+void paintEditorFrame(PluginInstance& instance, Canvas& g, int clientWidth, int clientHeight);
+
+// What the layers below read.
+struct FramePaint {
+    Canvas& g;
+    const FrameSnapshot& frame;
+    const ResponseCurves& curves;
+    EditorState& editor;
+};
+
+void paintBackground(const FramePaint& p);
+void paintHeader(const FramePaint& p);
+void paintGraph(const FramePaint& p);
+void paintToolbar(const FramePaint& p);
+void paintLowerPanels(const FramePaint& p);
+void paintVault(const FramePaint& p);
+void paintShieldOverlay(const FramePaint& p);
+
+// The stroked-path wordmark "ORVANE" + "EQ" at the header's origin.
+void paintWordmark(Canvas& g, PointF origin);
+
+// Hover of a button without its own hover flag: the last pointer position
+// lies in its rectangle.
+bool pointerIn(const EditorState& editor, DesignRect r);
+
+} // namespace orvane

@@ -1,0 +1,101 @@
+#include "snapshot/editor_picture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "draw/cairo/cairo_canvas.h"
+#include "editor/editor_paint.h"
+#include "plugin/plugin_instance.h"
+
+namespace orvane {
+
+namespace {
+
+constexpr double kFrameSeconds = 0.020;   // the editor's repaint timer
+constexpr double kPaintedTailSeconds = 0.5;
+
+void putLe32(std::FILE* f, uint32_t v)
+{
+    const unsigned char b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+    std::fwrite(b, 1, 4, f);
+}
+
+} // namespace
+
+void pictureSize(const PictureState& state, int& width, int& height)
+{
+    const float scale = state.compact ? kCompactScale : 1.0f;
+    width = state.width > 0 ? state.width : int(std::floor(float(kDesignWidth) * scale + 0.5f));
+    height = state.height > 0 ? state.height : int(std::floor(float(kDesignHeight) * scale + 0.5f));
+}
+
+void applyPictureState(PluginInstance& instance, const PictureState& state)
+{
+    EditorState& editor = instance.editor;
+    editor.selectedBand = std::clamp(state.selectedBand, 0, kBandCount - 1);
+    editor.vaultOpen = state.vaultOpen;
+    if (state.vaultCategory >= 0) editor.vaultCategory.store(state.vaultCategory);
+    editor.compact = state.compact;
+    editor.editorScale = state.compact ? kCompactScale : 1.0f;
+    editor.lastPointer = state.pointer;
+    if (state.shieldTripped) instance.shieldTripped.store(true);
+}
+
+void paintPicture(PluginInstance& instance, CanvasBitmap& bitmap)
+{
+    Canvas* canvas = openFrameCanvas(bitmap);
+    paintEditorFrame(instance, *canvas, bitmapWidth(bitmap), bitmapHeight(bitmap));
+    closeFrameCanvas(canvas);
+}
+
+bool runWithEditorOpen(PluginInstance& instance, const AudioFeed& feed, int64_t totalFrames,
+                       int blockFrames, double sampleRate, CanvasBitmap& bitmap)
+{
+    VstEffectRecord* effect = instance.effect;
+    std::vector<float> left(static_cast<size_t>(blockFrames)), right(static_cast<size_t>(blockFrames));
+    float* in[2] = {left.data(), right.data()};
+    float* out[2] = {left.data(), right.data()};
+    const int64_t frameStep = std::max<int64_t>(1, std::llround(kFrameSeconds * sampleRate));
+    const int64_t paintFrom = totalFrames - std::llround(kPaintedTailSeconds * sampleRate);
+    int64_t done = 0, nextPaint = std::max<int64_t>(paintFrom, 0);
+    while (done < totalFrames) {
+        const int want = int(std::min<int64_t>(blockFrames, totalFrames - done));
+        const int got = feed(left.data(), right.data(), want);
+        if (got < 0) return false;
+        if (got == 0) break;
+        effect->processReplacing(effect, in, out, got);
+        done += got;
+        while (done >= nextPaint && nextPaint <= totalFrames) {
+            paintPicture(instance, bitmap);
+            nextPaint += frameStep;
+        }
+    }
+    return true;
+}
+
+bool writeRawFrame(const CanvasBitmap& bitmap, const std::string& path)
+{
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    const int w = bitmapWidth(bitmap), h = bitmapHeight(bitmap);
+    putLe32(f, uint32_t(w));
+    putLe32(f, uint32_t(h));
+    int stride = 0;
+    const uint32_t* pixels = bitmapPixels(bitmap, stride);
+    std::vector<unsigned char> row(size_t(w) * 4);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const uint32_t p = pixels[size_t(y) * size_t(stride) + size_t(x)];
+            row[4 * x + 0] = uint8_t(p);
+            row[4 * x + 1] = uint8_t(p >> 8);
+            row[4 * x + 2] = uint8_t(p >> 16);
+            row[4 * x + 3] = uint8_t(p >> 24);
+        }
+        std::fwrite(row.data(), 1, row.size(), f);
+    }
+    return std::fclose(f) == 0;
+}
+
+} // namespace orvane
