@@ -19,6 +19,8 @@ namespace orvane {
 
 using Argb = uint32_t;
 
+constexpr double kPi = 3.14159265358979323846;
+
 // Colour c with its alpha byte replaced by a.
 constexpr Argb withAlpha(Argb c, uint32_t a) { return (c & 0x00FFFFFFu) | ((a & 0xFFu) << 24); }
 

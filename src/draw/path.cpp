@@ -113,7 +113,7 @@ void strokeEllipse(Canvas& canvas, RectF box, const Pen& pen)
 void strokeArc(Canvas& canvas, RectF box, float startDegrees, float sweepDegrees, const Pen& pen)
 {
     Path path;
-    const float a = startDegrees * float(M_PI) / 180.0f;
+    const float a = startDegrees * float(kPi) / 180.0f;
     moveTo(path, {box.x + 0.5f * box.w * (1.0f + std::cos(a)), box.y + 0.5f * box.h * (1.0f + std::sin(a))});
     arcTo(path, box, startDegrees, sweepDegrees);
     strokePath(canvas, path, pen);

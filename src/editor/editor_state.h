@@ -44,7 +44,7 @@ struct EditorState {
     bool drawingStarted = false;  // started once per instance, on the first open
     bool compact = false;
     float editorScale = 1.0f;     // 1.0 or 0.8; never saved
-    std::map<unsigned, CanvasBitmap*> knobCache; // knob bodies by size key
+    std::map<unsigned, CanvasBitmap*> knobCache; // knob bodies by size key; emptied when the window closes
 
     int32_t selectedBand = 0;
     int32_t hoverNode = -1;
@@ -73,11 +73,6 @@ struct EditorState {
     float spectrumSide[kSpectrumBins] = {};
     float peakHold[kSpectrumBins] = {};
     TypeInState typeIn;
-
-    EditorState() = default;
-    ~EditorState(); // destroys what is left in the knob cache
-    EditorState(const EditorState&) = delete;
-    EditorState& operator=(const EditorState&) = delete;
 };
 
 } // namespace orvane

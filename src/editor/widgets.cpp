@@ -9,7 +9,7 @@ namespace orvane {
 
 namespace {
 
-constexpr float kRadians = float(M_PI) / 180.0f;
+constexpr float kRadians = float(kPi) / 180.0f;
 
 RectF circleBox(float cx, float cy, float r) { return RectF{cx - r, cy - r, 2.0f * r, 2.0f * r}; }
 
@@ -101,8 +101,6 @@ unsigned knobSizeKey(float radius)
 {
     return unsigned(std::clamp(std::lround(radius), 10L, 72L));
 }
-
-EditorState::~EditorState() { releaseKnobCache(knobCache); }
 
 void releaseKnobCache(KnobCache& cache)
 {

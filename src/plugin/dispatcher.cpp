@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "editor/editor_events.h"
+#include "platform/window.h"
 #include "plugin/factory_presets.h"
 #include "plugin/host_text.h"
 #include "plugin/parameter_writes.h"
@@ -53,8 +55,8 @@ void announceSampleRate(PluginInstance& instance, float rate)
 VstRect* editorRectangle(PluginInstance& instance)
 {
     const float s = instance.editor.editorScale;
-    instance.editor.editorRect = {0, 0, static_cast<int16_t>(std::floor(760.0f * s + 0.5f)),
-                                  static_cast<int16_t>(std::floor(1240.0f * s + 0.5f))};
+    instance.editor.editorRect = {0, 0, static_cast<int16_t>(editorPixelHeight(s)),
+                                  static_cast<int16_t>(editorPixelWidth(s))};
     return &instance.editor.editorRect;
 }
 
@@ -93,6 +95,7 @@ intptr_t keyDown(PluginInstance& instance, int32_t character, intptr_t virtualKe
     const bool escape = virtualKey == 6 || (!isNamedNonEscapeKey(virtualKey) && character == 27);
     if (escape && instance.editor.vaultOpen) {
         instance.editor.vaultOpen = false;
+        invalidateEditorWindow(instance);
         return 1;
     }
     return 0; // nothing is being typed: the host handles the key
@@ -136,9 +139,9 @@ intptr_t dispatch(PluginInstance& instance, int32_t opcode, int32_t index, intpt
         if (!ptr) return 0;
         *static_cast<VstRect**>(ptr) = editorRectangle(instance);
         return 1;
-    case kVstEditOpen: return 0; // no editor window can be created yet
-    case kVstEditClose: return 1;
-    case kVstEditIdle: return 1;
+    case kVstEditOpen: return openEditorWindow(instance, ptr) ? 1 : 0;
+    case kVstEditClose: closeEditorWindow(instance); return 1;
+    case kVstEditIdle: idleEditorWindow(instance); return 1;
     case kVstGetChunk: return getChunk(instance, ptr);
     case kVstSetChunk: return setChunk(instance, value, ptr);
     case kVstGetProgramNameIndexed:

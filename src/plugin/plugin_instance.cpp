@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/window.h"
 #include "plugin/host_record.h"
 #include "plugin/programs.h"
 #include "shield/crash_vault.h"
@@ -83,6 +84,7 @@ void destroyPluginInstance(VstEffectRecord* effect)
 {
     PluginInstance* instance = instanceOf(effect);
     if (!instance) return; // already closed, or never ours
+    closeEditorWindow(*instance);
     delete instance;
     effect->object = nullptr;
     effect->user = nullptr;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "draw/cairo/cairo_canvas.h"
+#include "editor/widgets.h"
 #include "plugin/plugin_instance.h"
 #include "plugin_host/record_session.h"
 #include "render/audio_files.h"
@@ -240,6 +241,7 @@ int main(int argc, char** argv)
         }
     }
     closeInputFile(input);
+    releaseKnobCache(instance->editor.knobCache);
     dispatchRecord(effect, kVstClose);
     return status;
 }

@@ -11,7 +11,7 @@ namespace orvane {
 
 namespace {
 
-constexpr double kDegrees = M_PI / 180.0;
+constexpr double kDegrees = kPi / 180.0;
 
 void setSourceColour(cairo_t* cr, Argb c)
 {
@@ -145,7 +145,7 @@ void fillEllipseRadial(Canvas& canvas, RectF box, Argb centre, Argb surround)
     cairo_translate(cr, box.x + 0.5 * box.w, box.y + 0.5 * box.h);
     cairo_scale(cr, 0.5 * box.w, 0.5 * box.h);
     cairo_new_path(cr);
-    cairo_arc(cr, 0.0, 0.0, 1.0, 0.0, 2.0 * M_PI);
+    cairo_arc(cr, 0.0, 0.0, 1.0, 0.0, 2.0 * kPi);
     cairo_pattern_t* pattern = cairo_pattern_create_radial(0.0, 0.0, 0.0, 0.0, 0.0, 1.0);
     addStop(pattern, 0.0, centre);
     addStop(pattern, 1.0, surround);

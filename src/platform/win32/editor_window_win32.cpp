@@ -1,0 +1,11 @@
+// Placeholder until the Win32 editor window lands: no window can be opened.
+#include "platform/window.h"
+
+namespace orvane {
+
+bool openEditorWindow(PluginInstance&, void*) { return false; }
+void closeEditorWindow(PluginInstance&) {}
+void idleEditorWindow(PluginInstance&) {}
+void invalidateEditorWindow(PluginInstance&) {}
+
+} // namespace orvane
