@@ -1,0 +1,452 @@
+// The Linux editor as a VST 2 host on X11 sees it: the host hands its own
+// window's id to editor open and calls editor idle from its GUI thread; the
+// editor appears as a child of that window. Everything is checked on the
+// screen (XGetImage) and with real input (XTEST), against OrvaneEQ.so loaded
+// through its entry point.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <thread>
+
+#include "host/host_fixture.h"
+#include "host/test_environment.h"
+#include "host/x11_test_host.h"
+
+#include <X11/keysym.h>
+
+using namespace orvane;
+
+PluginModule gPlugin;
+PluginModule gFaultPlugin; // --fault-plugin: the fault-injecting build, for the window procedure's guard
+
+namespace {
+
+// What the plug-in asked of the host.
+struct HostRequest {
+    int32_t opcode;
+    int32_t index;
+    intptr_t value;
+    float opt;
+};
+std::vector<HostRequest> gRequests;
+
+} // namespace
+
+intptr_t testHostCallback(VstEffectRecord*, int32_t opcode, int32_t index, intptr_t value, void*, float opt)
+{
+    gRequests.push_back(HostRequest{opcode, index, value, opt});
+    return opcode == kVstHostSizeWindow ? 1 : 0;
+}
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void* windowPointer(XWindow window) { return reinterpret_cast<void*>(static_cast<uintptr_t>(window)); }
+
+// The host's GUI loop for `ms` milliseconds: editor idle at about 200 Hz.
+void idleFor(HostInstance& plugin, int ms)
+{
+    const auto end = Clock::now() + std::chrono::milliseconds(ms);
+    do {
+        plugin.dispatch(kVstEditIdle);
+        flushInput();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    } while (Clock::now() < end);
+}
+
+// The same loop until `done` holds, for at most three seconds.
+bool idleUntil(HostInstance& plugin, const std::function<bool()>& done)
+{
+    const auto end = Clock::now() + std::chrono::seconds(3);
+    while (Clock::now() < end) {
+        plugin.dispatch(kVstEditIdle);
+        flushInput();
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return done();
+}
+
+bool isHostBackground(Rgb c) { return colourDistance(c, rgbOf(kHostBackground)) < 40; }
+
+// Opens the editor into `host` and waits for its first frame; answers the
+// editor's window (0 when none appeared).
+XWindow openEditorInto(HostInstance& plugin, XWindow host)
+{
+    if (plugin.dispatch(kVstEditOpen, 0, 0, windowPointer(host)) != 1) return 0;
+    const std::vector<XWindow> children = childrenOf(host);
+    if (children.size() != 1) return 0;
+    const XWindow editor = children[0];
+    idleUntil(plugin, [&] { return !isHostBackground(readPicture(editor).at(5, 5)); });
+    return editor;
+}
+
+// Expected colours: the plan's ARGB values, written 0xRRGGBB here.
+struct Probe {
+    int x, y;
+    uint32_t colour;
+    int tolerance;
+    const char* what;
+};
+
+void expectProbes(const Picture& picture, const std::vector<Probe>& probes)
+{
+    ASSERT_GT(picture.width, 0);
+    for (const Probe& p : probes) {
+        const Rgb c = picture.at(p.x, p.y);
+        EXPECT_LE(colourDistance(c, rgbOf(p.colour)), p.tolerance)
+            << p.what << " at (" << p.x << ", " << p.y << "): got " << std::hex << (c.r << 16 | c.g << 8 | c.b)
+            << ", want " << p.colour;
+    }
+}
+
+// The graph's mappings at full size with the +/-12 dB range.
+float xOfNormalisedFrequency(float n) { return 58.0f + 1126.0f * n; }
+float yOfDecibels(float db) { return 86.0f + 424.0f * std::fmin(std::fmax((12.0f - db) / 24.0f, 0.0f), 1.0f); }
+float normalisedFrequency(float hz) { return std::log10(hz / 20.0f) / 3.0f; }
+float normalisedGain(float db) { return (db + 24.0f) / 48.0f; }
+
+class X11Editor : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!hostDisplay()) GTEST_SKIP() << "no X display: DISPLAY is not set or XTEST is missing";
+        pointerAway();
+        gRequests.clear();
+    }
+};
+
+TEST_F(X11Editor, OpensOneChildOfTheHostWindowAtTheEditorSize)
+{
+    HostInstance plugin;
+    const XWindow host = createHostWindow(1240, 760);
+    const XWindow editor = openEditorInto(plugin, host);
+    ASSERT_NE(editor, 0u);
+    const WindowGeometry g = geometryOf(editor);
+    EXPECT_EQ(g.x, 0);
+    EXPECT_EQ(g.y, 0);
+    EXPECT_EQ(g.width, 1240);
+    EXPECT_EQ(g.height, 760);
+    VstRect* rect = nullptr;
+    plugin.dispatch(kVstEditGetRect, 0, 0, &rect);
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->bottom, 760);
+    EXPECT_EQ(rect->right, 1240);
+
+    // A second open, into the same window or another, creates nothing.
+    const XWindow other = createHostWindow(1240, 760);
+    EXPECT_EQ(plugin.dispatch(kVstEditOpen, 0, 0, windowPointer(host)), 0);
+    EXPECT_EQ(plugin.dispatch(kVstEditOpen, 0, 0, windowPointer(other)), 0);
+    EXPECT_EQ(childrenOf(host).size(), 1u);
+    EXPECT_TRUE(childrenOf(other).empty());
+
+    EXPECT_EQ(plugin.dispatch(kVstEditClose), 1);
+    EXPECT_TRUE(childrenOf(host).empty());
+    EXPECT_EQ(plugin.dispatch(kVstEditClose), 1); // closing twice is harmless
+    EXPECT_NE(openEditorInto(plugin, other), 0u);  // and the editor opens again
+    plugin.dispatch(kVstEditClose);
+    destroyHostWindow(other);
+    destroyHostWindow(host);
+}
+
+TEST_F(X11Editor, FrameShowsThePlannedColoursWithRoundedCorners)
+{
+    HostInstance plugin;
+    // Band 2 a +12 dB bell at 1 kHz lifts the curve off the 0 dB line
+    // around x 680; band 1 (selected, off) sits at 100 Hz, out of the way.
+    plugin.set(5, normalisedFrequency(100.0f));
+    plugin.set(10, 1.0f);
+    plugin.set(12, 0.0f);
+    plugin.set(13, 0.0f);
+    plugin.set(15, normalisedFrequency(1000.0f));
+    plugin.set(16, normalisedGain(12.0f));
+    const XWindow host = createHostWindow(1240, 760);
+    const XWindow editor = openEditorInto(plugin, host);
+    ASSERT_NE(editor, 0u);
+
+    expectProbes(readPicture(editor), {
+        // Header band gradient 0x1E1F23 (y 0) to 0x141518 (y 50).
+        {5, 5, 0x1D1E22, 3, "header band near its top"},
+        {250, 45, 0x151619, 3, "header band near its bottom"},
+        // Window gradient 0x131416 (y 0) to 0x0B0C0E (y 760), between two scan lines.
+        {5, 753, 0x0B0C0E, 3, "window background near the bottom"},
+        // The 0 dB line (0x60BCC0C6) over the plot backdrop (0x0A0B0D to 0x060708) at y 298, one row.
+        {680, 298, 0x4C4E51, 3, "0 dB line"},
+        {680, 297, 0x08090B, 3, "plot backdrop above the 0 dB line"},
+        {680, 299, 0x08090A, 3, "plot backdrop below the 0 dB line"},
+    });
+
+    // The window's rounded outline lets the host's window show at the corners.
+    const Picture around = readPicture(host);
+    for (const auto& corner : {std::make_pair(0, 0), std::make_pair(1239, 0), std::make_pair(0, 759),
+                               std::make_pair(1239, 759)})
+        EXPECT_TRUE(isHostBackground(around.at(corner.first, corner.second))) << corner.first << "," << corner.second;
+    for (const auto& edge : {std::make_pair(620, 0), std::make_pair(0, 380), std::make_pair(1239, 380),
+                             std::make_pair(620, 759), std::make_pair(6, 0), std::make_pair(0, 6)})
+        EXPECT_FALSE(isHostBackground(around.at(edge.first, edge.second))) << edge.first << "," << edge.second;
+    plugin.dispatch(kVstEditClose);
+    destroyHostWindow(host);
+}
+
+TEST_F(X11Editor, NodesTakeTheirRouteColours)
+{
+    HostInstance plugin;
+    plugin.dispatch(kVstSetProgram, 0, 55); // band 1 a SIDE high-pass, band 2 a MID bell
+    const XWindow host = createHostWindow(1240, 760);
+    const XWindow editor = openEditorInto(plugin, host);
+    ASSERT_NE(editor, 0u);
+    const Picture picture = readPicture(editor);
+
+    const uint32_t routeColours[] = {0xE0E3E8, 0xDA8E3A, 0x8FA4B8, 0xC87956, 0x7EA689};
+    const float scale = plugin.get(80) * 2.0f;
+    int nodes = 0;
+    for (int band = 0; band < 8; ++band) {
+        if (plugin.get(10 * band) < 0.5f) continue;
+        ++nodes;
+        const int shape = int(std::lround(plugin.get(10 * band + 2) * 6.0f));
+        const int route = int(std::lround(plugin.get(10 * band + 3) * 4.0f));
+        const bool hasGain = shape < 3 || shape > 5;
+        const float gain = hasGain ? scale * (plugin.get(10 * band + 6) * 48.0f - 24.0f) : 0.0f;
+        const float cx = xOfNormalisedFrequency(plugin.get(10 * band + 5));
+        const float cy = yOfDecibels(gain);
+        const float ring = band == 0 ? 11.0f : 8.5f; // the selected band's node is larger
+        SCOPED_TRACE("band " + std::to_string(band + 1));
+        expectProbes(picture, {
+            {int(std::lround(cx)), int(std::lround(cy - ring)), routeColours[route], 12, "node ring"},
+            {int(std::lround(cx - 6.0f)), int(std::lround(cy)), 0x101114, 3, "node body"},
+        });
+    }
+    EXPECT_EQ(nodes, 2);
+    plugin.dispatch(kVstEditClose);
+    destroyHostWindow(host);
+}
+
+TEST_F(X11Editor, MetersShowTheAudioProcessedThroughTheRecord)
+{
+    HostInstance plugin;
+    plugin.dispatch(kVstSetSampleRate, 0, 0, nullptr, 48000.0f);
+    plugin.dispatch(kVstMainsChanged, 0, 1);
+    const XWindow host = createHostWindow(1240, 760);
+    const XWindow editor = openEditorInto(plugin, host);
+    ASSERT_NE(editor, 0u);
+
+    // Left at -6 dBFS, right at full scale: a white bar and a red one.
+    const int frames = 512;
+    std::vector<float> inL(frames), inR(frames), outL(frames), outR(frames);
+    for (int block = 0, n = 0; block < 60; ++block) {
+        for (int i = 0; i < frames; ++i, ++n) {
+            const float s = float(std::sin(2.0 * 3.141592653589793 * 1000.0 * n / 48000.0));
+            inL[i] = 0.5f * s;
+            inR[i] = s;
+        }
+        plugin.process(inL, inR, outL, outR);
+        plugin.dispatch(kVstEditIdle);
+    }
+    idleFor(plugin, 60); // signal is present: the 20 ms timer repaints
+
+    // Bars at x 1195 and 1203, 6 wide, up from y 508 by 420 x (dBFS + 60) / 63.
+    expectProbes(readPicture(editor), {
+        {1198, 300, 0xDCE0E6, 3, "left bar (-6 dBFS)"},
+        {1198, 160, 0xDCE0E6, 3, "left bar below its top (y 148)"},
+        {1198, 136, 0x0A0B0D, 3, "meter strip above the left bar"},
+        {1206, 300, 0xC64C42, 3, "right bar, red above 0.99"},
+        {1206, 115, 0xC64C42, 3, "right bar below its top (y 108)"},
+        {1206, 98, 0x0A0B0D, 3, "meter strip above the right bar"},
+    });
+    plugin.dispatch(kVstEditClose);
+    destroyHostWindow(host);
+}
+
+TEST_F(X11Editor, HostWindowDestroyedFirstIsHarmless)
+{
+    HostInstance plugin;
+    // Destroyed, then idled and closed.
+    XWindow host = createHostWindow(1240, 760);
+    ASSERT_NE(openEditorInto(plugin, host), 0u);
+    destroyHostWindow(host);
+    idleFor(plugin, 30);
+    EXPECT_EQ(plugin.dispatch(kVstEditClose), 1);
+
+    // Destroyed, then opened into a new window at once: the editor has
+    // noticed that its window went away.
+    host = createHostWindow(1240, 760);
+    ASSERT_NE(openEditorInto(plugin, host), 0u);
+    destroyHostWindow(host);
+    host = createHostWindow(1240, 760);
+    ASSERT_NE(openEditorInto(plugin, host), 0u);
+
+    // Destroyed, then closed without any idle call in between.
+    destroyHostWindow(host);
+    EXPECT_EQ(plugin.dispatch(kVstEditClose), 1);
+
+    // Destroyed, and the instance closed with its editor still open.
+    host = createHostWindow(1240, 760);
+    ASSERT_NE(openEditorInto(plugin, host), 0u);
+    destroyHostWindow(host);
+    EXPECT_EQ(plugin.close(), 1);
+    EXPECT_NE(hostDisplay(), nullptr);
+}
+
+TEST_F(X11Editor, SizeIconResizesTheWindowAndAsksTheHost)
+{
+    HostInstance plugin;
+    const XWindow host = createHostWindow(1240, 760);
+    const XWindow editor = openEditorInto(plugin, host);
+    ASSERT_NE(editor, 0u);
+
+    clickAt(editor, 1196, 25);
+    ASSERT_TRUE(idleUntil(plugin, [&] { return geometryOf(editor).width == 992; }));
+    EXPECT_EQ(geometryOf(editor).height, 608);
+    ASSERT_EQ(gRequests.size(), 1u);
+    EXPECT_EQ(gRequests[0].opcode, kVstHostSizeWindow);
+    EXPECT_EQ(gRequests[0].index, 992);
+    EXPECT_EQ(gRequests[0].value, 608);
+    VstRect* rect = nullptr;
+    plugin.dispatch(kVstEditGetRect, 0, 0, &rect);
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->bottom, 608);
+    EXPECT_EQ(rect->right, 992);
+    // The frame fills the smaller window exactly (design units x 0.8).
+    idleFor(plugin, 40);
+    expectProbes(readPicture(editor), {
+        {5, 5, 0x1D1E22, 3, "header band near its top"},
+        {4, 602, 0x0B0C0E, 3, "window background near the bottom"},
+    });
+    EXPECT_TRUE(isHostBackground(readPicture(host).at(1100, 700))); // the rest of the host window is its own
+
+    // The size icon sits at design (1196, 25), now pixel (957, 20). Wait out
+    // the double-click time first, so that this is a single click.
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    clickAt(editor, 957, 20);
+    ASSERT_TRUE(idleUntil(plugin, [&] { return geometryOf(editor).width == 1240; }));
+    ASSERT_EQ(gRequests.size(), 2u);
+    EXPECT_EQ(gRequests[1].index, 1240);
+    EXPECT_EQ(gRequests[1].value, 760);
+    plugin.dispatch(kVstEditClose);
+    destroyHostWindow(host);
+}
+
+TEST_F(X11Editor, CloseIconHidesTheHostFrameOrTheParent)
+{
+    {
+        // A top-level window that is the editor's size: the host's frame goes.
+        HostInstance plugin;
+        const XWindow host = createHostWindow(1240 + 139, 760 + 139);
+        const XWindow editor = openEditorInto(plugin, host);
+        ASSERT_NE(editor, 0u);
+        clickAt(editor, 1216, 25);
+        EXPECT_TRUE(idleUntil(plugin, [&] { return !isMapped(host); }));
+        plugin.dispatch(kVstEditClose);
+        destroyHostWindow(host);
+    }
+    {
+        // A larger top level with the editor in a panel of its own: only the panel goes.
+        HostInstance plugin;
+        const XWindow top = createHostWindow(1240 + 140, 760 + 20);
+        const XWindow panel = createHostWindow(1240, 760, top);
+        const XWindow editor = openEditorInto(plugin, panel);
+        ASSERT_NE(editor, 0u);
+        clickAt(editor, 1216, 25);
+        EXPECT_TRUE(idleUntil(plugin, [&] { return !isMapped(panel); }));
+        EXPECT_TRUE(isMapped(top));
+        plugin.dispatch(kVstEditClose);
+        destroyHostWindow(top);
+    }
+}
+
+// A fault inside the window procedure ends that one call: it is logged as
+// "WndProc", the shield does not trip, and the editor goes on working.
+TEST_F(X11Editor, FaultInTheWindowProcedureEndsOneCallOnly)
+{
+#if defined(ORVANE_SANITIZED)
+    GTEST_SKIP() << "the sanitizers own the fault signals";
+#endif
+    if (!gFaultPlugin.handle) GTEST_SKIP() << "needs --fault-plugin";
+    using ArmFault = void (*)(const void* record, int entry, int kind);
+    const auto arm = reinterpret_cast<ArmFault>(findModuleSymbol(gFaultPlugin, "orvaneTestArmFault"));
+    ASSERT_NE(arm, nullptr);
+    constexpr int kWindowProc = 3, kAccessViolation = 1;
+
+    VstEffectRecord* effect = gFaultPlugin.vstPluginMain(testHostCallback);
+    ASSERT_NE(effect, nullptr);
+    struct Closer {
+        VstEffectRecord* e;
+        ~Closer() { e->dispatcher(e, kVstClose, 0, 0, nullptr, 0.0f); }
+    } closer{effect};
+    auto dispatch = [&](int32_t opcode, void* ptr = nullptr) { return effect->dispatcher(effect, opcode, 0, 0, ptr, 0.0f); };
+    effect->dispatcher(effect, kVstSetProgram, 0, 1, nullptr, 0.0f); // a preset that changes the sound
+    const XWindow host = createHostWindow(1240, 760);
+    ASSERT_EQ(dispatch(kVstEditOpen, windowPointer(host)), 1);
+    const XWindow editor = childrenOf(host).at(0);
+    auto idle = [&](int ms) {
+        const auto end = Clock::now() + std::chrono::milliseconds(ms);
+        while (Clock::now() < end) {
+            dispatch(kVstEditIdle);
+            flushInput();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    };
+    idle(60);
+
+    const size_t before = shieldLogEntries().size();
+    arm(effect, kWindowProc, kAccessViolation);
+    idle(60); // the repaint timer's next tick runs inside the guard
+    const auto entries = shieldLogEntries();
+    ASSERT_EQ(entries.size(), before + 1);
+    EXPECT_EQ(entries.back()[2], "  Component: WndProc");
+    EXPECT_EQ(entries.back()[3], "  Exception: 0xC0000005 (EXCEPTION_ACCESS_VIOLATION)");
+
+    std::vector<float> in(256, 0.25f), out(256, 0.0f);
+    for (int i = 0; i < 256; ++i) in[i] = 0.25f * float(std::sin(0.05 * i));
+    float* ins[2] = {in.data(), in.data()};
+    float* outs[2] = {out.data(), out.data()};
+    effect->processReplacing(effect, ins, outs, 256);
+    EXPECT_NE(out, in) << "audio passes through unprocessed: the shield tripped";
+
+    clickAt(editor, 1196, 25);
+    const auto end = Clock::now() + std::chrono::seconds(3);
+    while (geometryOf(editor).width != 992 && Clock::now() < end) idle(10);
+    EXPECT_EQ(geometryOf(editor).width, 992);
+    dispatch(kVstEditClose);
+    destroyHostWindow(host);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    std::string path, faultPath, appData;
+    for (int i = 1; i + 1 < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--plugin") path = argv[i + 1];
+        if (arg == "--fault-plugin") faultPath = argv[i + 1];
+        if (arg == "--appdata") appData = argv[i + 1];
+    }
+    if (path.empty()) {
+        std::fprintf(stderr, "usage: %s --plugin <OrvaneEQ.so> [--fault-plugin <OrvaneEQFaultTest.so>] "
+                             "[--appdata <folder>]\n", argv[0]);
+        return 2;
+    }
+    if (!appData.empty()) {
+        useAppDataFolder(appData);
+        std::remove(shieldLogFile().c_str()); // each run reads only its own entries
+    }
+    std::string error;
+    if (!openPluginModule(path, gPlugin, error)) {
+        std::fprintf(stderr, "cannot load %s: %s\n", path.c_str(), error.c_str());
+        return 2;
+    }
+    if (!faultPath.empty() && !openPluginModule(faultPath, gFaultPlugin, error)) {
+        std::fprintf(stderr, "cannot load %s: %s\n", faultPath.c_str(), error.c_str());
+        return 2;
+    }
+    if (!openHostDisplay()) std::fprintf(stderr, "no X display with XTEST: the editor tests skip\n");
+    const int status = RUN_ALL_TESTS();
+    closeHostDisplay();
+    return status;
+}
