@@ -358,6 +358,184 @@ TEST_F(X11Editor, CloseIconHidesTheHostFrameOrTheParent)
     }
 }
 
+// The last automation request for a parameter; NaN when there was none.
+float lastAutomation(int id)
+{
+    float value = NAN;
+    for (const HostRequest& r : gRequests)
+        if (r.opcode == kVstHostAutomate && r.index == id) value = r.opt;
+    return value;
+}
+
+// Band matrix cell i and the knobs, at full size (design units are pixels).
+int cellX(int band) { return 26 + 77 * (band % 4) + 36; }
+int cellY(int band) { return 578 + 82 * (band / 4) + 38; }
+constexpr int kKnobY = 684, kFreqKnobX = 408, kScaleKnobX = 978;
+
+void wheelAt(XWindow editor, int x, int y, bool up, bool shift = false)
+{
+    pointerTo(editor, x, y);
+    if (shift) holdShift(true);
+    buttonDown(up ? 4 : 5);
+    buttonUp(up ? 4 : 5);
+    if (shift) holdShift(false);
+}
+
+TEST_F(X11Editor, GesturesChangeParametersAndReachTheHostAsAutomation)
+{
+    HostInstance plugin;
+    const XWindow host = createHostWindow(1240, 760);
+    const XWindow editor = openEditorInto(plugin, host);
+    ASSERT_NE(editor, 0u);
+
+    // A press on band 3's matrix cell selects it: the FREQ knob under the
+    // wheel is then band 3's.
+    clickAt(editor, cellX(2), cellY(2));
+    const float freq3 = plugin.get(25);
+    wheelAt(editor, kFreqKnobX, kKnobY, true);
+    ASSERT_TRUE(idleUntil(plugin, [&] { return plugin.get(25) != freq3; }));
+    EXPECT_NEAR(plugin.get(25), freq3 + 0.025f, 1e-6f);
+    EXPECT_EQ(lastAutomation(25), plugin.get(25));
+    // The wheel down over SCALE, with Shift: the fine step.
+    wheelAt(editor, kScaleKnobX, kKnobY, false, true);
+    ASSERT_TRUE(idleUntil(plugin, [&] { return plugin.get(80) != 0.5f; }));
+    EXPECT_NEAR(plugin.get(80), 0.495f, 1e-6f);
+
+    // Dragging band 3's node (it is off but selected, so it can be grabbed)
+    // turns the band on and moves it to the pointer.
+    const int nodeX = int(std::lround(xOfNormalisedFrequency(plugin.get(25))));
+    const int nodeY = int(std::lround(yOfDecibels(plugin.get(26) * 48.0f - 24.0f)));
+    pointerTo(editor, nodeX, nodeY);
+    buttonDown(1);
+    idleFor(plugin, 20);
+    const int toX = nodeX + 150, toY = nodeY - 60;
+    for (int step = 1; step <= 5; ++step) {
+        pointerTo(editor, nodeX + (toX - nodeX) * step / 5, nodeY + (toY - nodeY) * step / 5);
+        idleFor(plugin, 10);
+    }
+    buttonUp(1);
+    ASSERT_TRUE(idleUntil(plugin, [&] { return std::fabs(plugin.get(25) - (toX - 58) / 1126.0f) < 1e-4f; }));
+    EXPECT_EQ(plugin.get(20), 1.0f);
+    // The graph shows scale x gain (99 % now): the gain puts the node under the pointer.
+    const float gainAtY = 12.0f - 24.0f * (toY - 86) / 424.0f;
+    EXPECT_NEAR(plugin.get(26), normalisedGain(gainAtY / (2.0f * plugin.get(80))), 1e-4f);
+    for (int id : {20, 25, 26}) EXPECT_EQ(lastAutomation(id), plugin.get(id)) << "parameter " << id;
+
+    // A right press on band 4's cell turns it on; Ctrl+Z takes that back
+    // (the keyboard focus came with the first press).
+    clickAt(editor, cellX(3), cellY(3), 3);
+    ASSERT_TRUE(idleUntil(plugin, [&] { return plugin.get(30) == 1.0f; }));
+    EXPECT_EQ(lastAutomation(30), 1.0f);
+    typeKey(XK_z, false, true);
+    ASSERT_TRUE(idleUntil(plugin, [&] { return plugin.get(30) == 0.0f; }));
+
+    // Typing into the FREQ knob (band 4 is selected now): a press makes it
+    // the target, then "1000" and Return.
+    clickAt(editor, kFreqKnobX, kKnobY);
+    idleFor(plugin, 20);
+    for (unsigned long key : {XK_1, XK_0, XK_0, XK_0, XK_Return}) typeKey(key);
+    ASSERT_TRUE(idleUntil(plugin, [&] { return std::fabs(plugin.get(35) - normalisedFrequency(1000.0f)) < 1e-5f; }));
+    EXPECT_EQ(lastAutomation(35), plugin.get(35));
+
+    plugin.dispatch(kVstEditClose);
+    destroyHostWindow(host);
+}
+
+TEST_F(X11Editor, SecondQuickPressIsADoubleClick)
+{
+    HostInstance plugin;
+    const XWindow host = createHostWindow(1240, 760);
+    const XWindow editor = openEditorInto(plugin, host);
+    ASSERT_NE(editor, 0u);
+    // A double click on band 6's cell toggles it on; a third quick press is a
+    // single press again and toggles nothing.
+    for (int i = 0; i < 3; ++i) clickAt(editor, cellX(5), cellY(5));
+    idleFor(plugin, 100);
+    EXPECT_EQ(plugin.get(50), 1.0f);
+    // Presses further apart than the double-click time are single presses.
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    clickAt(editor, cellX(5), cellY(5));
+    idleFor(plugin, 20);
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    clickAt(editor, cellX(5), cellY(5));
+    idleFor(plugin, 100);
+    EXPECT_EQ(plugin.get(50), 1.0f);
+    // Two quick presses a few pixels apart still pair up.
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    clickAt(editor, cellX(5), cellY(5));
+    clickAt(editor, cellX(5) + 3, cellY(5) - 3);
+    ASSERT_TRUE(idleUntil(plugin, [&] { return plugin.get(50) == 0.0f; }));
+    plugin.dispatch(kVstEditClose);
+    destroyHostWindow(host);
+}
+
+TEST_F(X11Editor, ReopenedEditorKeepsTheSelectedBandAndTheVault)
+{
+    HostInstance plugin;
+    XWindow host = createHostWindow(1240, 760);
+    XWindow editor = openEditorInto(plugin, host);
+    ASSERT_NE(editor, 0u);
+    clickAt(editor, cellX(2), cellY(2)); // band 3
+    idleFor(plugin, 20);
+    clickAt(editor, 886, 25);            // VAULT
+    idleFor(plugin, 60);
+    const Picture before = readPicture(editor);
+    plugin.dispatch(kVstEditClose);
+    destroyHostWindow(host);
+
+    host = createHostWindow(1240, 760);
+    editor = openEditorInto(plugin, host);
+    ASSERT_NE(editor, 0u);
+    idleFor(plugin, 40);
+    // The reopened editor's first frame is the last one before closing: the
+    // state survived, and no frame depends on what was painted before it.
+    const Picture after = readPicture(editor);
+    ASSERT_EQ(after.pixels.size(), before.pixels.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < after.pixels.size(); ++i)
+        differing += colourDistance(after.pixels[i], before.pixels[i]) > 2 ? 1 : 0;
+    EXPECT_EQ(differing, 0u);
+    expectProbes(after, {
+        {cellX(2) - 31, cellY(2) + 32, 0x222428, 3, "the selected band's cell"},
+        {cellX(1) - 31, cellY(1) + 32, 0x0F1013, 3, "another band's cell"},
+    });
+
+    // With a fresh instance's editor the vault is closed: the frames differ
+    // where the vault's panel lies.
+    HostInstance fresh;
+    const XWindow freshHost = createHostWindow(1240, 760);
+    const XWindow freshEditor = openEditorInto(fresh, freshHost);
+    ASSERT_NE(freshEditor, 0u);
+    const Picture closed = readPicture(freshEditor);
+    size_t vaultPixels = 0;
+    for (int y = 74; y < 526; y += 4)
+        for (int x = 140; x < 1100; x += 4) vaultPixels += colourDistance(closed.at(x, y), after.at(x, y)) > 8 ? 1 : 0;
+    EXPECT_GT(vaultPixels, 2000u);
+    fresh.dispatch(kVstEditClose);
+    destroyHostWindow(freshHost);
+    plugin.dispatch(kVstEditClose);
+    destroyHostWindow(host);
+}
+
+TEST_F(X11Editor, WheelTheEditorDoesNotUseGoesToTheHostWindow)
+{
+    HostInstance plugin;
+    const XWindow host = createHostWindow(1240, 760);
+    selectButtonEvents(host);
+    const XWindow editor = openEditorInto(plugin, host);
+    ASSERT_NE(editor, 0u);
+    const std::vector<float> before = plugin.params();
+    wheelAt(editor, 700, 530, true); // below the plot, over no knob
+    idleFor(plugin, 60);
+    EXPECT_EQ(plugin.params(), before);
+    EXPECT_EQ(takeButtonEvents(host), (std::vector<int>{4, -4}));
+    wheelAt(editor, kScaleKnobX, kKnobY, true); // the editor's own
+    idleFor(plugin, 60);
+    EXPECT_TRUE(takeButtonEvents(host).empty());
+    plugin.dispatch(kVstEditClose);
+    destroyHostWindow(host);
+}
+
 // A fault inside the window procedure ends that one call: it is logged as
 // "WndProc", the shield does not trip, and the editor goes on working.
 TEST_F(X11Editor, FaultInTheWindowProcedureEndsOneCallOnly)

@@ -166,4 +166,26 @@ void typeKey(unsigned long keysym, bool shift, bool ctrl)
     flushInput();
 }
 
+void holdShift(bool down)
+{
+    XTestFakeKeyEvent(gDisplay, XKeysymToKeycode(gDisplay, XK_Shift_L), down ? True : False, CurrentTime);
+    flushInput();
+}
+
 void flushInput() { XSync(gDisplay, False); }
+
+void selectButtonEvents(XWindow window)
+{
+    XSelectInput(gDisplay, window, StructureNotifyMask | ButtonPressMask | ButtonReleaseMask);
+    XSync(gDisplay, False);
+}
+
+std::vector<int> takeButtonEvents(XWindow window)
+{
+    std::vector<int> out;
+    XSync(gDisplay, False);
+    XEvent ev;
+    while (XCheckWindowEvent(gDisplay, window, ButtonPressMask | ButtonReleaseMask, &ev))
+        out.push_back(ev.type == ButtonPress ? int(ev.xbutton.button) : -int(ev.xbutton.button));
+    return out;
+}

@@ -56,4 +56,10 @@ void buttonDown(int button);
 void buttonUp(int button);
 void clickAt(XWindow window, int x, int y, int button = 1);
 void typeKey(unsigned long keysym, bool shift = false, bool ctrl = false);
+void holdShift(bool down);
 void flushInput();
+
+// Button presses and releases that reach a host window itself: the host's
+// window selects them, and each taken event is +button (press) or -button.
+void selectButtonEvents(XWindow window);
+std::vector<int> takeButtonEvents(XWindow window);

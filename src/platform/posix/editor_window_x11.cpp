@@ -19,7 +19,6 @@
 // Threads: the host's user-interface thread only; no thread of our own.
 #include "platform/window.h"
 
-#include <chrono>
 #include <cmath>
 #include <string>
 
@@ -27,6 +26,7 @@
 #include "editor/editor_events.h"
 #include "editor/editor_paint.h"
 #include "editor/widgets.h"
+#include "platform/platform.h"
 #include "platform/posix/x11_error_trap.h"
 #include "platform/posix/x11_keys.h"
 #include "plugin/host_requests.h"
@@ -57,7 +57,7 @@ struct EditorWindow {
     bool destroyed = false;        // the window went away with its parent
     bool closeRequested = false;   // closed while an event was being handled
     int busy = 0;                  // depth of idle calls in progress
-    std::chrono::steady_clock::time_point lastTick;
+    uint64_t lastTickMs = 0;       // the repaint timer's last tick
     // The last single left press, for double clicks.
     bool pressRemembered = false;
     Time pressTime = 0;
@@ -67,7 +67,7 @@ struct EditorWindow {
 
 namespace {
 
-constexpr auto kRepaintPeriod = std::chrono::milliseconds(20);
+constexpr uint64_t kRepaintPeriodMs = 20;
 constexpr Time kDoubleClickMs = 500;
 constexpr int kDoubleClickSlop = 4;    // pixels in each direction
 constexpr int kCornerRadius = 6;       // the window's rounded corners
@@ -128,6 +128,14 @@ void paintWindow(EditorWindow& w)
         }
         if (!w.backBuffer) w.backBuffer = createBitmap(w.width, w.height);
         if (!w.backBuffer) return;
+        // Start each frame from a clear buffer: the frame's outermost row and
+        // column are only partly covered (pixel centres lie on whole design
+        // coordinates), and painting over the last frame would brighten them
+        // a little more at every repaint.
+        cairo_t* clear = cairo_create(bitmapSurface(*w.backBuffer));
+        cairo_set_operator(clear, CAIRO_OPERATOR_CLEAR);
+        cairo_paint(clear);
+        cairo_destroy(clear);
         Canvas* canvas = openFrameCanvas(*w.backBuffer);
         paintEditorFrame(*w.instance, *canvas, w.width, w.height);
         closeFrameCanvas(canvas);
@@ -211,6 +219,7 @@ EditorEvent eventWithModifiers(EditorEventKind kind, unsigned state)
 {
     EditorEvent e;
     e.kind = kind;
+    e.tickMs = millisecondTicks();
     e.shift = (state & ShiftMask) != 0;
     e.ctrl = (state & ControlMask) != 0;
     return e;
@@ -356,9 +365,9 @@ void pumpEvents(EditorWindow& w)
 // The 20 ms timer: while something moves, the visible window repaints.
 void runRepaintTimer(EditorWindow& w)
 {
-    const auto now = std::chrono::steady_clock::now();
-    if (now - w.lastTick < kRepaintPeriod) return;
-    w.lastTick = now;
+    const uint64_t now = millisecondTicks();
+    if (now - w.lastTickMs < kRepaintPeriodMs) return;
+    w.lastTickMs = now;
     bool wants = false;
     runWindowProc(*w.instance, [&] { wants = editorTimerWantsRepaint(*w.instance); });
     XWindowAttributes a{};
@@ -373,7 +382,7 @@ void destroyWindowRecord(PluginInstance& instance, EditorWindow* w)
     enterX11ErrorTrap(trap, w->display);
     if (w->surface) cairo_surface_destroy(w->surface);
     if (w->backBuffer) destroyBitmap(w->backBuffer);
-    releaseKnobCache(instance.editor.knobCache);
+    releaseEditorDrawing(instance.editor);
     if (w->window && !w->destroyed) XDestroyWindow(w->display, w->window);
     syncX11Errors(trap);
     closeTrappedDisplay(trap);
@@ -431,7 +440,7 @@ bool openEditorWindow(PluginInstance& instance, void* parent)
         return false;
     }
     leaveX11ErrorTrap(trap);
-    w->lastTick = std::chrono::steady_clock::now();
+    w->lastTickMs = millisecondTicks();
     editor.window = w;
     return true;
 }
@@ -441,7 +450,7 @@ void closeEditorWindow(PluginInstance& instance)
     EditorWindow* w = instance.editor.window;
     instance.editor.window = nullptr;
     if (!w) {
-        releaseKnobCache(instance.editor.knobCache);
+        releaseEditorDrawing(instance.editor);
         return;
     }
     // Closed from inside one of its own events (a host answering a request
