@@ -47,29 +47,24 @@ using Clock = std::chrono::steady_clock;
 
 void* windowPointer(XWindow window) { return reinterpret_cast<void*>(static_cast<uintptr_t>(window)); }
 
-// The host's GUI loop for `ms` milliseconds: editor idle at about 200 Hz.
-void idleFor(HostInstance& plugin, int ms)
+// The host's GUI loop, editor idle at about 200 Hz, until `done` holds or
+// `ms` milliseconds have passed; answers `done`.
+bool idleUntil(VstEffectRecord* effect, const std::function<bool()>& done, int ms = 3000)
 {
     const auto end = Clock::now() + std::chrono::milliseconds(ms);
-    do {
-        plugin.dispatch(kVstEditIdle);
-        flushInput();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    } while (Clock::now() < end);
-}
-
-// The same loop until `done` holds, for at most three seconds.
-bool idleUntil(HostInstance& plugin, const std::function<bool()>& done)
-{
-    const auto end = Clock::now() + std::chrono::seconds(3);
-    while (Clock::now() < end) {
-        plugin.dispatch(kVstEditIdle);
+    for (;;) {
+        effect->dispatcher(effect, kVstEditIdle, 0, 0, nullptr, 0.0f);
         flushInput();
         if (done()) return true;
+        if (Clock::now() >= end) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    return done();
 }
+bool idleUntil(HostInstance& plugin, const std::function<bool()>& done) { return idleUntil(plugin.effect, done); }
+
+// The same loop for `ms` milliseconds.
+void idleFor(VstEffectRecord* effect, int ms) { idleUntil(effect, [] { return false; }, ms); }
+void idleFor(HostInstance& plugin, int ms) { idleFor(plugin.effect, ms); }
 
 bool isHostBackground(Rgb c) { return colourDistance(c, rgbOf(kHostBackground)) < 40; }
 
@@ -560,19 +555,11 @@ TEST_F(X11Editor, FaultInTheWindowProcedureEndsOneCallOnly)
     const XWindow host = createHostWindow(1240, 760);
     ASSERT_EQ(dispatch(kVstEditOpen, windowPointer(host)), 1);
     const XWindow editor = childrenOf(host).at(0);
-    auto idle = [&](int ms) {
-        const auto end = Clock::now() + std::chrono::milliseconds(ms);
-        while (Clock::now() < end) {
-            dispatch(kVstEditIdle);
-            flushInput();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-    };
-    idle(60);
+    idleFor(effect, 60);
 
     const size_t before = shieldLogEntries().size();
     arm(effect, kWindowProc, kAccessViolation);
-    idle(60); // the repaint timer's next tick runs inside the guard
+    idleFor(effect, 60); // the repaint timer's next tick runs inside the guard
     const auto entries = shieldLogEntries();
     ASSERT_EQ(entries.size(), before + 1);
     EXPECT_EQ(entries.back()[2], "  Component: WndProc");
@@ -586,9 +573,7 @@ TEST_F(X11Editor, FaultInTheWindowProcedureEndsOneCallOnly)
     EXPECT_NE(out, in) << "audio passes through unprocessed: the shield tripped";
 
     clickAt(editor, 1196, 25);
-    const auto end = Clock::now() + std::chrono::seconds(3);
-    while (geometryOf(editor).width != 992 && Clock::now() < end) idle(10);
-    EXPECT_EQ(geometryOf(editor).width, 992);
+    EXPECT_TRUE(idleUntil(effect, [&] { return geometryOf(editor).width == 992; }));
     dispatch(kVstEditClose);
     destroyHostWindow(host);
 }
