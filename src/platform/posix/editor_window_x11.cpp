@@ -173,6 +173,8 @@ Window topLevelOf(EditorWindow& w)
     return childOfRoot == w.window ? 0 : childOfRoot;
 }
 
+// A top level is withdrawn as ICCCM asks, so that a window manager takes
+// its frame away as well.
 void hideHostFrame(EditorWindow& w)
 {
     XWindowAttributes top{}, mine{};
