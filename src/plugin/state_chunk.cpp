@@ -48,8 +48,7 @@ void convertEarlierValues(float* values)
         slope = static_cast<float>(code) / 5.0f;
         float& q = values[bandParamId(b, kKindQ)];
         const float x = std::clamp(q, 0.0f, 1.0f);
-        const float physical = std::clamp(0.15f * std::pow(160.0f, x), 0.15f, 36.0f);
-        q = std::log(physical / 0.15f) / std::log(kQRatio);
+        normalizedFromTyped(bandParamId(b, kKindQ), 0.15f * std::pow(160.0f, x), q);
     }
 }
 
