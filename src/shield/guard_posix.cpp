@@ -25,18 +25,76 @@ namespace {
 constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
 constexpr int kSignalCount = 4;
 
-// The innermost active guard of this thread. Initial-exec TLS: reading it
-// in a signal handler and first use on an audio thread never allocate.
+// The innermost active guard of this thread, and what the outermost one
+// found and installed. Initial-exec TLS: reading it in a signal handler and
+// first use on an audio thread never allocate.
 __thread GuardFrame* tGuardTop __attribute__((tls_model("initial-exec"))) = nullptr;
-__thread bool tAltStackChecked __attribute__((tls_model("initial-exec"))) = false;
+__thread int tAltSlot __attribute__((tls_model("initial-exec"))) = -1;
+__thread stack_t tHostAltStack __attribute__((tls_model("initial-exec")));
 
-// Alternate stacks for the threads that enter guards, so that a stack
-// overflow still finds a stack to run the handler on. Static storage: taking
-// one never allocates. A thread whose host gave it an alternate stack keeps it.
+// Alternate stacks, so that a stack overflow still finds a stack to run the
+// handler on. A thread holds one only while a guard is active on it: the
+// outermost guard takes a free slot and installs it, and on leaving puts
+// the thread's previous alternate stack back and frees the slot. So no
+// thread's alternate stack points into this module once it is unloaded, and
+// any number of threads take turns. Static storage: taking one never
+// allocates or waits. Without a free slot (more threads inside guards at
+// once than slots) the guard works all the same; only a stack overflow on
+// that thread then goes unhandled.
 constexpr int kAltStacks = 64;
 constexpr size_t kAltStackBytes = 64 * 1024;
 alignas(64) char gAltStacks[kAltStacks][kAltStackBytes];
-std::atomic<int> gAltStacksUsed{0};
+std::atomic<uint64_t> gAltStacksTaken{0}; // bit i: slot i is in use
+
+int takeAltSlot()
+{
+    uint64_t taken = gAltStacksTaken.load(std::memory_order_relaxed);
+    while (~taken != 0) {
+        const int slot = __builtin_ctzll(~taken);
+        if (gAltStacksTaken.compare_exchange_weak(taken, taken | (uint64_t{1} << slot),
+                                                  std::memory_order_acquire))
+            return slot;
+    }
+    return -1;
+}
+
+void freeAltSlot(int slot)
+{
+    gAltStacksTaken.fetch_and(~(uint64_t{1} << slot), std::memory_order_release);
+}
+
+// Entering the outermost guard: our stack replaces whatever the thread had.
+void installAltStack()
+{
+    const int slot = takeAltSlot();
+    if (slot < 0) return;
+    stack_t mine{};
+    mine.ss_sp = gAltStacks[slot];
+    mine.ss_size = kAltStackBytes;
+    // Refused while the thread runs on its alternate stack (a host calling
+    // us from its own signal handler): the thread keeps that one then.
+    if (sigaltstack(&mine, &tHostAltStack) != 0) {
+        freeAltSlot(slot);
+        return;
+    }
+    tAltSlot = slot;
+}
+
+// Leaving the outermost guard: the thread's own alternate stack comes back.
+void restoreAltStack()
+{
+    const int slot = tAltSlot;
+    if (slot < 0) return;
+    stack_t previous = tHostAltStack;
+    previous.ss_flags &= ~SS_ONSTACK; // a reading, not a request
+    if (previous.ss_flags & SS_DISABLE) {
+        previous.ss_sp = nullptr;
+        previous.ss_size = 0;
+    }
+    sigaltstack(&previous, nullptr);
+    tAltSlot = -1;
+    freeAltSlot(slot);
+}
 
 struct CodeRange {
     uintptr_t begin = 0;
@@ -183,19 +241,6 @@ void onFault(int sig, siginfo_t* info, void* context)
     passOn(sig, info, context);
 }
 
-void ensureAltStack()
-{
-    tAltStackChecked = true;
-    stack_t current;
-    if (sigaltstack(nullptr, &current) == 0 && !(current.ss_flags & SS_DISABLE)) return;
-    const int slot = gAltStacksUsed.fetch_add(1, std::memory_order_relaxed);
-    if (slot >= kAltStacks) return; // without one, only a stack overflow goes unhandled
-    stack_t mine{};
-    mine.ss_sp = gAltStacks[slot];
-    mine.ss_size = kAltStackBytes;
-    sigaltstack(&mine, nullptr);
-}
-
 } // namespace
 
 void acquireFaultHandlers()
@@ -230,12 +275,16 @@ void releaseFaultHandlers()
 
 void enterGuard(GuardFrame& frame)
 {
-    if (!tAltStackChecked) ensureAltStack();
+    if (!tGuardTop) installAltStack();
     frame.previous = tGuardTop;
     tGuardTop = &frame;
 }
 
-void leaveGuard(GuardFrame& frame) { tGuardTop = frame.previous; }
+void leaveGuard(GuardFrame& frame)
+{
+    tGuardTop = frame.previous;
+    if (!tGuardTop) restoreAltStack();
+}
 
 void afterGuardedFault(const GuardFrame&)
 {
