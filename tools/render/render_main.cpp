@@ -349,8 +349,9 @@ void printBatchReport(const RenderRun& run, int workers, double seconds)
                     formatFixed(peakDbfs(job.result.output, 0), 2).c_str(),
                     formatFixed(peakDbfs(job.result.output, 1), 2).c_str());
     }
-    std::printf("rendered %d of %zu files, %lld frames in %s s with %d jobs: %s frames/s\n", written,
+    std::printf("rendered %d of %zu files, %lld frames in %s s with %d %s: %s frames/s\n", written,
                 run.jobs.size(), static_cast<long long>(frames), formatFixed(seconds, 3).c_str(), workers,
+                workers == 1 ? "job" : "jobs",
                 formatFixed(seconds > 0 ? static_cast<double>(frames) / seconds : 0.0, 0).c_str());
 }
 
