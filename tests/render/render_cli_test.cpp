@@ -138,6 +138,7 @@ protected:
     fs::path root;
     fs::path dir;   // where the tool reads and writes
     fs::path logs;  // its captured stdout and stderr, kept out of `dir`
+    int openFileLimit = 0; // when set, the most files the tool may hold open at once
 
     void SetUp() override
     {
@@ -174,6 +175,10 @@ protected:
             const rlimit memory{kChildAddressSpace, kChildAddressSpace};
             setrlimit(RLIMIT_AS, &memory);
 #endif
+            if (openFileLimit > 0) {
+                const rlimit files{static_cast<rlim_t>(openFileLimit), static_cast<rlim_t>(openFileLimit)};
+                setrlimit(RLIMIT_NOFILE, &files);
+            }
             const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 || chdir(cwd.c_str()) != 0)
@@ -347,6 +352,7 @@ TEST_F(RenderCli, BadInvocationsFailWithOneLineAndWriteNothing)
         {{"B3Gain=loud"}, kUsage},
         {{"B3Gain=3Hz"}, kUsage},
         {{"B3Gain=0" + std::string(400, '9')}, kUsage}, // not 0: far beyond any gain
+        {{"B2Freq=1e306k"}, kUsage},                     // finite until the k is applied
         {{"Char=WARM"}, kUsage},
         {{"B1Slope=47"}, kUsage},
         {{"--frobnicate"}, kUsage},
@@ -538,6 +544,25 @@ TEST_F(RenderCli, BatchRendersEachFileExactlyAsAloneInParallel)
         ASSERT_EQ(batched.samples.size(), single.samples.size());
         EXPECT_EQ(std::memcmp(batched.samples.data(), single.samples.data(), single.samples.size() * sizeof(float)), 0)
             << "not bit-identical to a render of the file alone";
+    }
+}
+
+TEST_F(RenderCli, BatchOfMoreFilesThanAProcessMayOpenAtOnce)
+{
+    std::vector<std::string> args = {"--quiet", "--jobs", "4", "-o", path("out")};
+    for (int i = 0; i < 100; ++i) {
+        const std::string name = "in" + std::to_string(i) + ".wav";
+        writeSound(dir / name, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 500 + i);
+        args.push_back(path(name));
+    }
+    fs::create_directories(dir / "out");
+    openFileLimit = 64;
+    const RunResult r = run(args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    for (int i = 0; i < 100; ++i) {
+        const Sound out = readSound(dir / "out" / ("in" + std::to_string(i) + ".orvaneeq.wav"));
+        ASSERT_TRUE(out.opened) << i;
+        EXPECT_EQ(out.info.frames, 500 + i);
     }
 }
 

@@ -18,6 +18,9 @@ namespace {
 void renderJob(const PluginModule& module, const InstanceSettings& settings, RenderJob& job,
                const std::atomic<bool>& stop, std::atomic<int64_t>& framesDone)
 {
+    if (!job.inputPath.empty() && !job.input.handle && !openInputFile(job.inputPath, job.input, job.error))
+        return;
+    if (job.output.fd < 0 && !startJobOutput(job, job.error)) return;
     VstEffectRecord* effect = module.vstPluginMain(renderHostCallback);
     if (!effect || effect->magic != kVstMagic || !effect->processReplacing) {
         job.error = "the plug-in gave no usable instance for \"" + job.inputPath + "\"";
@@ -36,8 +39,11 @@ void renderJob(const PluginModule& module, const InstanceSettings& settings, Ren
         dispatchRecord(effect, kVstMainsChanged, 0, 0);
     }
     dispatchRecord(effect, kVstClose);
+    closeInputFile(job.input);
+    job.input.interleaved = {};
     if (!job.error.empty() || job.status != RenderStatus::Done) return;
     job.written = closeOutputFile(job.writer, job.error) && commitPendingFile(job.output, job.error);
+    job.writer.interleaved = {};
 }
 
 } // namespace
@@ -55,6 +61,12 @@ SettingsResult applyInstanceSettings(VstEffectRecord* effect, const InstanceSett
     for (const ParamAssignment& assignment : settings.assignments)
         if (!applyAssignment(effect, assignment, error)) return SettingsResult::AssignmentRefused;
     return SettingsResult::Applied;
+}
+
+bool startJobOutput(RenderJob& job, std::string& error)
+{
+    return createPendingFile(job.outputPath, job.output, error)
+        && openOutputFile(job.output.fd, job.format, job.sampleRate, job.writer, error);
 }
 
 int64_t jobFrames(const RenderJob& job)

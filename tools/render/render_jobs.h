@@ -57,10 +57,15 @@ struct RenderJob {
 // The frames a job reads: the file's or the test signal's.
 int64_t jobFrames(const RenderJob& job);
 
+// Creates the job's pending output file and starts the sound file in it.
+bool startJobOutput(RenderJob& job, std::string& error);
+
 // Renders every job, `workers` at a time, each into its pending output, and
-// renames each output into place as soon as its render is complete. The
-// calling thread shows `progress` meanwhile. A job that fails leaves its
-// pending file for the caller to discard.
+// renames each output into place as soon as its render is complete. A job
+// whose input is closed or whose output is not started yet gets them when
+// its turn comes, and gives them up when it is done. The calling thread
+// shows `progress` meanwhile. A job that fails leaves its pending file for
+// the caller to discard.
 void renderJobs(const PluginModule& module, const InstanceSettings& settings, std::vector<RenderJob>& jobs,
                 int workers, const std::atomic<bool>& stop, ProgressBar& progress);
 

@@ -5,9 +5,11 @@
 // is created; outputs appear under their own names only after a whole render.
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -235,6 +237,9 @@ bool prepareJobs(const RenderOptions& options, RenderRun& run, Failure& failure)
         } else {
             if (!openInputFile(job.inputPath, job.input, failure.message)) return false;
             job.sampleRate = job.input.sampleRate;
+            // A batch may hold more files than a process may keep open: each
+            // is checked here and opened again when its turn comes.
+            if (inputs.size() > 1) closeInputFile(job.input);
         }
     }
     return true;
@@ -276,10 +281,13 @@ bool checkDistinctFiles(const RenderOptions& options, const RenderRun& run, Fail
 // render, and the first moment anything touches the disk.
 bool prepareOutputs(const RenderOptions& options, RenderRun& run, std::string& error)
 {
-    for (RenderJob& job : run.jobs)
-        if (!createPendingFile(job.outputPath, job.output, error)
-            || !openOutputFile(job.output.fd, job.format, job.sampleRate, job.writer, error))
-            return false;
+    if (run.jobs.size() == 1) {
+        if (!startJobOutput(run.jobs[0], error)) return false;
+    } else if (access(options.outputPath.c_str(), W_OK | X_OK) != 0) {
+        // A batch's outputs are started as their turns come, in this folder.
+        error = "cannot write into \"" + options.outputPath + "\": " + std::strerror(errno);
+        return false;
+    }
     if (options.saveChunkPath.empty()) return true;
     const std::string text = getChunkText(run.effect);
     if (text.empty()) {
@@ -313,7 +321,7 @@ std::string jobFailureText(const RenderJob& job, bool alone)
 // A file cut short: its header announced more frames than it held.
 void warnIfCutShort(const RenderJob& job)
 {
-    if (job.inputPath.empty() || job.input.framesRead >= job.input.announcedFrames) return;
+    if (!job.written || job.inputPath.empty() || job.input.framesRead >= job.input.announcedFrames) return;
     std::fprintf(stderr, "orvaneeq-render: warning: the header of \"%s\" announces %lld frames, the file "
                          "holds %lld; rendered those\n",
                  job.inputPath.c_str(), static_cast<long long>(job.input.announcedFrames),
