@@ -10,7 +10,9 @@
 
 #include <dlfcn.h>
 #include <link.h>
+#include <pthread.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <ucontext.h>
 
 #include <atomic>
@@ -25,75 +27,56 @@ namespace {
 constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
 constexpr int kSignalCount = 4;
 
-// The innermost active guard of this thread, and what the outermost one
-// found and installed. Initial-exec TLS: reading it in a signal handler and
-// first use on an audio thread never allocate.
+// The innermost active guard of this thread. Initial-exec TLS: reading it
+// in a signal handler and first use on an audio thread never allocate.
 __thread GuardFrame* tGuardTop __attribute__((tls_model("initial-exec"))) = nullptr;
-__thread int tAltSlot __attribute__((tls_model("initial-exec"))) = -1;
-__thread stack_t tHostAltStack __attribute__((tls_model("initial-exec")));
+__thread bool tAltStackChecked __attribute__((tls_model("initial-exec"))) = false;
 
-// Alternate stacks, so that a stack overflow still finds a stack to run the
-// handler on. A thread holds one only while a guard is active on it: the
-// outermost guard takes a free slot and installs it, and on leaving puts
-// the thread's previous alternate stack back and frees the slot. So no
-// thread's alternate stack points into this module once it is unloaded, and
-// any number of threads take turns. Static storage: taking one never
-// allocates or waits. Without a free slot (more threads inside guards at
-// once than slots) the guard works all the same; only a stack overflow on
-// that thread then goes unhandled.
-constexpr int kAltStacks = 64;
+// Each thread that enters a guard gets an alternate signal stack of its own,
+// so that a stack overflow still finds a stack to run the handler on. It is
+// mapped memory, not part of this module: a host that unloads the module and
+// then takes a signal on the alternate stack still finds it there. It is
+// given back when the thread ends while the module is loaded; a thread that
+// outlives the module keeps it (and a reloaded module finds it and uses it).
+// A thread whose host gave it an alternate stack keeps that one.
 constexpr size_t kAltStackBytes = 64 * 1024;
-alignas(64) char gAltStacks[kAltStacks][kAltStackBytes];
-std::atomic<uint64_t> gAltStacksTaken{0}; // bit i: slot i is in use
+pthread_key_t gAltStackKey;
+std::atomic<bool> gAltStackKeyMade{false};
 
-int takeAltSlot()
+// At the end of a thread, while the module is loaded.
+void releaseThreadAltStack(void* stack)
 {
-    uint64_t taken = gAltStacksTaken.load(std::memory_order_relaxed);
-    while (~taken != 0) {
-        const int slot = __builtin_ctzll(~taken);
-        if (gAltStacksTaken.compare_exchange_weak(taken, taken | (uint64_t{1} << slot),
-                                                  std::memory_order_acquire))
-            return slot;
+    stack_t current{};
+    if (sigaltstack(nullptr, &current) == 0 && current.ss_sp == stack) {
+        stack_t off{};
+        off.ss_flags = SS_DISABLE;
+        sigaltstack(&off, nullptr);
     }
-    return -1;
+    munmap(stack, kAltStackBytes);
 }
 
-void freeAltSlot(int slot)
+// The module going away: no thread's end may call into it any more.
+__attribute__((destructor)) void forgetThreadAltStacks()
 {
-    gAltStacksTaken.fetch_and(~(uint64_t{1} << slot), std::memory_order_release);
+    if (gAltStackKeyMade.exchange(false)) pthread_key_delete(gAltStackKey);
 }
 
-// Entering the outermost guard: our stack replaces whatever the thread had.
-void installAltStack()
+// Once per thread and module load, on the thread's first guard.
+void ensureAltStack()
 {
-    const int slot = takeAltSlot();
-    if (slot < 0) return;
+    tAltStackChecked = true;
+    stack_t current;
+    if (sigaltstack(nullptr, &current) == 0 && !(current.ss_flags & SS_DISABLE)) return;
+    void* stack = mmap(nullptr, kAltStackBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (stack == MAP_FAILED) return; // without one, only a stack overflow goes unhandled
     stack_t mine{};
-    mine.ss_sp = gAltStacks[slot];
+    mine.ss_sp = stack;
     mine.ss_size = kAltStackBytes;
-    // Refused while the thread runs on its alternate stack (a host calling
-    // us from its own signal handler): the thread keeps that one then.
-    if (sigaltstack(&mine, &tHostAltStack) != 0) {
-        freeAltSlot(slot);
+    if (sigaltstack(&mine, nullptr) != 0) {
+        munmap(stack, kAltStackBytes);
         return;
     }
-    tAltSlot = slot;
-}
-
-// Leaving the outermost guard: the thread's own alternate stack comes back.
-void restoreAltStack()
-{
-    const int slot = tAltSlot;
-    if (slot < 0) return;
-    stack_t previous = tHostAltStack;
-    previous.ss_flags &= ~SS_ONSTACK; // a reading, not a request
-    if (previous.ss_flags & SS_DISABLE) {
-        previous.ss_sp = nullptr;
-        previous.ss_size = 0;
-    }
-    sigaltstack(&previous, nullptr);
-    tAltSlot = -1;
-    freeAltSlot(slot);
+    if (gAltStackKeyMade.load(std::memory_order_acquire)) pthread_setspecific(gAltStackKey, stack);
 }
 
 struct CodeRange {
@@ -247,6 +230,8 @@ void acquireFaultHandlers()
 {
     std::lock_guard<std::mutex> lock(gInstallMutex);
     if (gInstallCount++ > 0) return;
+    if (!gAltStackKeyMade.load() && pthread_key_create(&gAltStackKey, releaseThreadAltStack) == 0)
+        gAltStackKeyMade.store(true, std::memory_order_release);
     if (gRangeCount == 0) {
         addModuleRanges(reinterpret_cast<const void*>(&onFault));  // this module
         addModuleRanges(reinterpret_cast<const void*>(&memcpy));   // the C library
@@ -275,16 +260,12 @@ void releaseFaultHandlers()
 
 void enterGuard(GuardFrame& frame)
 {
-    if (!tGuardTop) installAltStack();
+    if (!tAltStackChecked) ensureAltStack();
     frame.previous = tGuardTop;
     tGuardTop = &frame;
 }
 
-void leaveGuard(GuardFrame& frame)
-{
-    tGuardTop = frame.previous;
-    if (!tGuardTop) restoreAltStack();
-}
+void leaveGuard(GuardFrame& frame) { tGuardTop = frame.previous; }
 
 void afterGuardedFault(const GuardFrame&)
 {
