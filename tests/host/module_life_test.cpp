@@ -153,10 +153,9 @@ TEST(ModuleLife, ThousandLoadsAndUnloadsKeepTheHeapAndResidentSizeFlat)
     const long long residentGrowth =
         static_cast<long long>(residentBytes()) - static_cast<long long>(residentBefore);
     std::printf("after 1000 cycles: heap %+lld bytes, resident %+lld bytes\n", heapGrowth, residentGrowth);
-    // The runtime's exception pool alone was 72 KB per load. What stays is
-    // each closed instance's interface record (192 bytes in a small block),
-    // which outlives its instance so that a late host call finds no instance.
-    EXPECT_LT(heapGrowth, 1000 * 512);
+    // The runtime's exception pool alone was 72 KB per load, and each closed
+    // instance's interface record stays until its module goes away.
+    EXPECT_LT(heapGrowth, 1000 * 64);
     EXPECT_LT(residentGrowth, 4 * 1024 * 1024);
 }
 
