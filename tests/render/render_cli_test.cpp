@@ -294,6 +294,26 @@ TEST_F(RenderCli, GeneratedSignalRendersTenSecondsOfStereoFloat)
     }
 }
 
+// The picture of the editor after a render: a PNG of the editor's size,
+// beside the audio, and only once the render is complete.
+TEST_F(RenderCli, SnapshotPicturesTheEditorAfterTheRender)
+{
+    writeSound(dir / "in.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 44100);
+    const RunResult r = run({"--quiet", "--preset", "1", path("in.wav"), "-o", path("out.wav"), "--snapshot",
+                             path("editor.png")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string png = readText(dir / "editor.png");
+    ASSERT_GT(png.size(), 33u);
+    EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    auto be32 = [&](size_t at) {
+        return (uint32_t(uint8_t(png[at])) << 24) | (uint32_t(uint8_t(png[at + 1])) << 16)
+            | (uint32_t(uint8_t(png[at + 2])) << 8) | uint32_t(uint8_t(png[at + 3]));
+    };
+    EXPECT_EQ(be32(16), 1240u); // IHDR width and height
+    EXPECT_EQ(be32(20), 760u);
+    EXPECT_EQ(filesInDir(), (std::set<std::string>{"editor.png", "in.wav", "out.wav"}));
+}
+
 TEST_F(RenderCli, FilesRenderAtTheirOwnRateIntoStereo)
 {
     struct Case {
@@ -369,6 +389,9 @@ TEST_F(RenderCli, BadInvocationsFailWithOneLineAndWriteNothing)
         {{"--chunk", path("fifo.chunk")}, kRunTime},   // and never waited on
         {{"-o", path("no-folder/out.wav")}, kRunTime},
         {{"--save-chunk", path("no-folder/state.chunk")}, kRunTime},
+        {{"--snapshot", path("picture.jpg")}, kUsage},
+        {{path("a.wav"), path("b.wav"), "--snapshot", path("picture.png")}, kUsage}, // one render, one picture
+        {{"--snapshot", path("no-folder/picture.png")}, kRunTime},
     };
     for (const auto& c : cases) {
         std::string shown;
@@ -390,6 +413,7 @@ TEST_F(RenderCli, NoFileIsReadAndWrittenOrWrittenTwiceUnderAnySpelling)
     writeSound(dir / "in.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2, 4800);
     fs::create_directories(dir / "sub");
     fs::create_hard_link(dir / "in.wav", dir / "hard.wav");
+    fs::create_hard_link(dir / "in.wav", dir / "hard.png");
     fs::create_symlink("in.wav", dir / "soft.wav");
     const std::string original = readText(dir / "in.wav");
     const std::set<std::string> before = filesInDir();
@@ -403,6 +427,8 @@ TEST_F(RenderCli, NoFileIsReadAndWrittenOrWrittenTwiceUnderAnySpelling)
         {"in.wav", "-o", "out.wav", "--save-chunk", "./sub/../in.wav"},
         {"in.wav", "-o", "out.wav", "--save-chunk", "sub/../out.wav"},
         {"-o", "gen.wav", "--save-chunk", "./gen.wav"},
+        {"-o", "gen.wav", "--save-chunk", "state.png", "--snapshot", "sub/../state.png"},
+        {"in.wav", "-o", "out.wav", "--snapshot", "hard.png"},
         {"in.wav", "sub/../in.wav", "-o", "sub"},  // one input twice: one output written twice
     };
     for (const auto& args : cases) {

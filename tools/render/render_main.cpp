@@ -29,6 +29,7 @@
 #include "render/render_loop.h"
 #include "render/render_options.h"
 #include "render/render_report.h"
+#include "render/render_snapshot.h"
 #include "render/test_signal.h"
 
 using namespace orvane;
@@ -79,6 +80,7 @@ struct RenderRun {
     InstanceSettings settings;
     std::vector<RenderJob> jobs;
     PendingFile chunk;
+    PendingFile snapshot;
 };
 
 void closeRun(RenderRun& run)
@@ -90,6 +92,7 @@ void closeRun(RenderRun& run)
         closeInputFile(job.input);
     }
     discardPendingFile(run.chunk);
+    discardPendingFile(run.snapshot);
     if (run.effect) dispatchRecord(run.effect, kVstClose);
     run.effect = nullptr;
 }
@@ -273,6 +276,17 @@ bool checkDistinctFiles(const RenderOptions& options, const RenderRun& run, Fail
             failure.message = "--save-chunk names the input \"" + in + "\"";
             return false;
         }
+    if (!options.snapshotPath.empty()) {
+        const std::string& picture = options.snapshotPath;
+        std::vector<std::string> others = options.inputPaths;
+        for (const RenderJob& job : run.jobs) others.push_back(job.outputPath);
+        if (!options.saveChunkPath.empty()) others.push_back(options.saveChunkPath);
+        for (const std::string& other : others)
+            if (sameFile(picture, other)) {
+                failure.message = "--snapshot names \"" + other + "\", which this render reads or writes";
+                return false;
+            }
+    }
     failure.code = kExitFailure;
     return true;
 }
@@ -288,6 +302,7 @@ bool prepareOutputs(const RenderOptions& options, RenderRun& run, std::string& e
         error = "cannot write into \"" + options.outputPath + "\": " + std::strerror(errno);
         return false;
     }
+    if (!options.snapshotPath.empty() && !createPendingFile(options.snapshotPath, run.snapshot, error)) return false;
     if (options.saveChunkPath.empty()) return true;
     const std::string text = getChunkText(run.effect);
     if (text.empty()) {
@@ -417,6 +432,9 @@ int runRender(const RenderOptions& options, RenderRun& run)
     }
     if (failed == static_cast<int>(run.jobs.size())) return kExitFailure;
     if (!run.chunk.tempPath.empty() && !commitPendingFile(run.chunk, error)) return fail(error);
+    if (!run.snapshot.tempPath.empty() && run.jobs[0].written
+        && !writeRenderSnapshot(run.settings, run.jobs[0], run.snapshot, error))
+        return fail(error);
     if (batch) printBatchReport(run, workers, seconds);
     else printJobReport(options, run, run.jobs[0]);
     return failed > 0 ? kExitFailure : 0;

@@ -9,7 +9,7 @@ namespace orvane {
 namespace {
 
 // Options that take a value, and the field each one fills.
-enum class ValueOption { None, Plugin, Output, Preset, Chunk, SaveChunk, Block, Rate, Jobs };
+enum class ValueOption { None, Plugin, Output, Preset, Chunk, SaveChunk, Snapshot, Block, Rate, Jobs };
 
 ValueOption valueOptionOf(const std::string& name)
 {
@@ -18,6 +18,7 @@ ValueOption valueOptionOf(const std::string& name)
     if (name == "--preset") return ValueOption::Preset;
     if (name == "--chunk") return ValueOption::Chunk;
     if (name == "--save-chunk") return ValueOption::SaveChunk;
+    if (name == "--snapshot") return ValueOption::Snapshot;
     if (name == "--block") return ValueOption::Block;
     if (name == "--rate") return ValueOption::Rate;
     if (name == "--jobs" || name == "-j") return ValueOption::Jobs;
@@ -57,6 +58,17 @@ bool storeValue(ValueOption option, const std::string& name, const std::string& 
     case ValueOption::Preset: options.preset = value; break;
     case ValueOption::Chunk: options.chunkPath = value; break;
     case ValueOption::SaveChunk: options.saveChunkPath = value; break;
+    case ValueOption::Snapshot: {
+        const size_t dot = value.rfind('.');
+        std::string extension = dot == std::string::npos ? "" : value.substr(dot);
+        for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (extension != ".png") {
+            error = name + " writes a PNG picture: give it a .png name, not \"" + value + "\"";
+            return false;
+        }
+        options.snapshotPath = value;
+        break;
+    }
     case ValueOption::Block:
         if (!parseWholeNumber(value, 1, kMaxBlockFrames, options.blockFrames)) {
             error = name + " wants a whole number of frames from 1 to "
@@ -135,6 +147,10 @@ bool parseRenderOptions(int argc, const char* const* argv, RenderOptions& option
         error = "several input files need -o FOLDER for their outputs";
         return false;
     }
+    if (!options.snapshotPath.empty() && options.inputPaths.size() > 1) {
+        error = "--snapshot pictures the editor after one render, not a batch";
+        return false;
+    }
     if (!options.preset.empty() && !options.chunkPath.empty()) {
         error = "--preset and --chunk cannot be combined (a chunk holds its own program)";
         return false;
@@ -190,6 +206,9 @@ options:
                       than 23 characters matches on its first 23)
   --chunk FILE        load a saved state chunk (not with --preset)
   --save-chunk FILE   write the state chunk after all settings
+  --snapshot FILE.png write a picture of the editor as it stands after the
+                      render: the curves of the settings, the spectra and
+                      meters of the last audio
   --block N           frames per processing block, 1..16384 (default 512)
   --rate HZ           sample rate of the generated signal (default 48000)
   --plugin PATH       plug-in module (default: OrvaneEQ.so beside this tool)

@@ -27,6 +27,7 @@ struct RenderOptions {
     std::string preset;             // a program number or name; empty: the plug-in's own
     std::string chunkPath;          // state chunk to load
     std::string saveChunkPath;      // where the final state chunk goes
+    std::string snapshotPath;       // where the editor's picture after the render goes
     int blockFrames = kDefaultBlockFrames;
     int jobs = 0;                   // files rendered at once; 0: one per processor core
     int signalRate = kDefaultSignalRate;

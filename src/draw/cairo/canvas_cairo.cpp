@@ -1,6 +1,9 @@
 // The drawing seam on Cairo: paths, fills, pens, clipping, the world scale
 // and bitmaps. Text is in text_cairo.cpp.
 #include <cairo.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <cmath>
@@ -337,6 +340,23 @@ bool writeBitmapPng(const CanvasBitmap& bitmap, const std::string& path)
 {
     cairo_surface_flush(bitmap.surface);
     return cairo_surface_write_to_png(bitmap.surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+}
+
+bool writeBitmapPngTo(const CanvasBitmap& bitmap, int fd)
+{
+    cairo_surface_flush(bitmap.surface);
+    auto write = [](void* closure, const unsigned char* data, unsigned int length) {
+        const int out = *static_cast<int*>(closure);
+        while (length > 0) {
+            const ssize_t n = ::write(out, data, length);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return CAIRO_STATUS_WRITE_ERROR;
+            data += n;
+            length -= static_cast<unsigned int>(n);
+        }
+        return CAIRO_STATUS_SUCCESS;
+    };
+    return cairo_surface_write_to_png_stream(bitmap.surface, write, &fd) == CAIRO_STATUS_SUCCESS;
 }
 
 CanvasBitmap* readBitmapPng(const std::string& path)
