@@ -170,10 +170,17 @@ const uint32_t* bitmapPixels(const CanvasBitmap& bitmap, int& stridePixels);
 Canvas* openBitmapCanvas(CanvasBitmap& bitmap);
 void closeBitmapCanvas(Canvas* canvas);
 
+// A canvas that draws into the bitmap exactly as a window frame's canvas
+// draws (the same anti-aliasing and pixel grid), for layers of a frame that
+// are painted once and then copied into every frame.
+Canvas* openLayerCanvas(CanvasBitmap& bitmap);
+void closeLayerCanvas(Canvas* canvas);
+
 // A copy scaled to w x h with high-quality bicubic filtering; null on failure.
 CanvasBitmap* resampledBitmap(const CanvasBitmap& source, int w, int h);
 
-// Draws the whole bitmap into `dest` (world units).
+// Draws the whole bitmap into `dest` (world units); a bitmap of the canvas's
+// own pixel size drawn over the whole world is copied pixel for pixel.
 void drawBitmap(Canvas& canvas, const CanvasBitmap& bitmap, RectF dest);
 
 } // namespace orvane

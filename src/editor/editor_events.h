@@ -31,6 +31,7 @@ struct EditorEvent {
     uint32_t character = 0;
     bool shift = false;
     bool ctrl = false;
+    uint64_t tickMs = 0; // the platform's millisecond tick (millisecondTicks()) when it arrived
 };
 
 // What the window must do after an event; the handler never touches it.

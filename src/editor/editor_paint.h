@@ -3,6 +3,8 @@
 // Window thread.
 #pragma once
 
+#include <map>
+
 #include "draw/canvas.h"
 #include "editor/frame_snapshot.h"
 
@@ -24,7 +26,16 @@ struct FramePaint {
     EditorState& editor;
 };
 
-void paintBackground(const FramePaint& p);
+// What no state changes, painted once per client size into the static layer
+// and copied into every frame: the window background and header band, the
+// wordmark and subtitle, the panel bodies, the plot's backdrop and soft
+// glows, the knobs' bezels, scales, bodies and tracks.
+void paintStaticLayer(Canvas& g, EditorState& editor);
+void paintBackground(Canvas& g);
+void paintPlotBackdrop(Canvas& g);
+void paintLowerPanelBodies(Canvas& g, std::map<unsigned, CanvasBitmap*>& knobCache);
+
+// The frame's layers above the static one, in painting order.
 void paintHeader(const FramePaint& p);
 void paintGraph(const FramePaint& p);
 void paintToolbar(const FramePaint& p);

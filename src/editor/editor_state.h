@@ -45,6 +45,7 @@ struct EditorState {
     bool compact = false;
     float editorScale = 1.0f;     // 1.0 or 0.8; never saved
     std::map<unsigned, CanvasBitmap*> knobCache; // knob bodies by size key; emptied when the window closes
+    CanvasBitmap* staticLayer = nullptr; // what no state changes, at the client size; dropped with the cache
 
     int32_t selectedBand = 0;
     int32_t hoverNode = -1;

@@ -184,6 +184,19 @@ void drawMeters(Canvas& g, float peakL, float peakR)
 
 } // namespace
 
+void paintPlotBackdrop(Canvas& g)
+{
+    const Paint backdrop = vertical(86.0f, 0xFF0A0B0D, 510.0f, 0xFF060708);
+    const Pen backdropPen = pen(0xC82C2E34, 1.0f);
+    roundedRect(g, kPlotArea, 5.0f, &backdrop, &backdropPen);
+    pushClip(g, kPlotClip);
+    for (int j = 0; j < 3; ++j) {
+        const float w = (0.62f - 0.16f * j) * 1126.0f, h = (0.70f - 0.16f * j) * 424.0f;
+        fillEllipse(g, {621.0f - 0.5f * w, 510.0f - 0.58f * h, w, h}, solid(withAlpha(0xB4B8BE, 3 * (j + 2))));
+    }
+    popClip(g);
+}
+
 void paintGraph(const FramePaint& p)
 {
     Canvas& g = p.g;
@@ -191,7 +204,6 @@ void paintGraph(const FramePaint& p)
     EditorState& e = p.editor;
     const float r = decibelRange(s.range24 != 0);
 
-    drawPanel(g, kGraphPanel, "");
     const BandSettings& selected = s.bands[e.selectedBand];
     fillEllipse(g, kInfoDot, solid(routeColour(selected.route)));
     TextStyle info;
@@ -201,15 +213,7 @@ void paintGraph(const FramePaint& p)
     drawText(g, infoLineText(s, e.selectedBand), kInfoText, info);
     paintToolbar(p);
 
-    const Paint backdrop = vertical(86.0f, 0xFF0A0B0D, 510.0f, 0xFF060708);
-    const Pen backdropPen = pen(0xC82C2E34, 1.0f);
-    roundedRect(g, kPlotArea, 5.0f, &backdrop, &backdropPen);
     pushClip(g, kPlotClip);
-
-    for (int j = 0; j < 3; ++j) {
-        const float w = (0.62f - 0.16f * j) * 1126.0f, h = (0.70f - 0.16f * j) * 424.0f;
-        fillEllipse(g, {621.0f - 0.5f * w, 510.0f - 0.58f * h, w, h}, solid(withAlpha(0xB4B8BE, 3 * (j + 2))));
-    }
     float sum = 0.0f;
     for (int bin = 0; bin < kSpectrumBins; bin += 4) sum += e.spectrumPost[bin];
     const float o = std::min(sum / 20.0f, 1.0f);

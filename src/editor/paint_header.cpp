@@ -1,5 +1,5 @@
-// The window background and the header: wordmark, subtitle, the program and
-// utility buttons and the three round icons.
+// The window background and the header's program and utility buttons and
+// three round icons.
 #include <string>
 
 #include "editor/editor_paint.h"
@@ -48,9 +48,8 @@ bool pointerIn(const EditorState& editor, DesignRect r)
     return editor.lastPointer.x >= 0 && contains(r, editor.lastPointer.x, editor.lastPointer.y);
 }
 
-void paintBackground(const FramePaint& p)
+void paintBackground(Canvas& g)
 {
-    Canvas& g = p.g;
     fillRect(g, {0, 0, 1240, 760}, vertical(0.0f, 0xFF131416, 760.0f, 0xFF0B0C0E));
     Path scanLines;
     for (int y = 2; y < kDesignHeight; y += 3) {
@@ -73,11 +72,6 @@ void paintHeader(const FramePaint& p)
     Canvas& g = p.g;
     const EditorState& editor = p.editor;
     const FrameSnapshot& frame = p.frame;
-    paintWordmark(g, {20.0f, 11.5f});
-    TextStyle subtitle;
-    subtitle.font = uiFont(7.8f, true);
-    subtitle.colour = 0xFF868A91;
-    drawTextAt(g, "M/S PARAMETRIC & DYNAMIC EQUALIZER", {20.0f, 30.5f}, subtitle);
 
     const bool lit[kHeaderButtonCount] = {
         false, editor.vaultOpen, false, frame.abShowsB, false, frame.undoAvailable, editor.vaultOpen,

@@ -38,7 +38,6 @@ void paintBandMatrix(const FramePaint& p)
 {
     Canvas& g = p.g;
     const EngineSettings& s = p.frame.settings;
-    drawPanel(g, kBandMatrixPanel, "BANDS // 1-8 MATRIX");
     for (int i = 0; i < kBandCount; ++i) {
         const BandSettings& b = s.bands[i];
         const DesignRect cell = bandMatrixCell(i);
@@ -87,7 +86,7 @@ void paintKnobs(const FramePaint& p, int first, int last, Argb bandAccent)
         look.typeInTarget = e.typeIn.target == id;
         look.dragging = e.dragKnob == k;
         look.accent = k < 5 ? bandAccent : k == 7 ? kAmber : kWhiteAccent;
-        drawKnob(p.g, kKnobs[k], look, p.editor.knobCache);
+        drawKnobFace(p.g, kKnobs[k], look);
         if (look.typeInTarget && !e.typeIn.text.empty())
             drawEntryBubble(p.g, kKnobs[k].cx, kKnobs[k].cy, kKnobs[k].radius, e.typeIn);
     }
@@ -98,7 +97,6 @@ void paintInspector(const FramePaint& p)
     const EngineSettings& s = p.frame.settings;
     const BandSettings& b = s.bands[p.editor.selectedBand];
     const Argb a = routeColour(b.route);
-    drawPanel(p.g, kInspectorPanel, "BAND INSPECTOR");
     for (int j = 0; j < 7; ++j) pointerButton(p, shapeButton(j), 21.0f, kShapeLabels[j], b.shape == j, a, 8.2f);
     pointerButton(p, kOnOffButton, 21.0f, b.on ? "ON" : "OFF", b.on != 0, 0xFF72A67C, 8.5f);
     pointerButton(p, kSoloButton, 21.0f, "SOLO", b.solo != 0, kAmber, 8.5f);
@@ -114,7 +112,7 @@ void paintOutputStage(const FramePaint& p)
     const EngineSettings& s = p.frame.settings;
     const std::string title =
         s.autoGain ? "MATCH " + formatFixed(p.frame.autoGainDb, 1, true) + " dB" : std::string("OUTPUT STAGE");
-    drawPanel(p.g, kOutputPanel, title);
+    drawPanelTitle(p.g, kOutputPanel, title);
     for (int n = 0; n < 3; ++n)
         pointerButton(p, characterButton(n), 22.0f, kCharacterLabels[n], s.character == n, kAmber, 8.2f);
     pointerButton(p, kScaleResetButton, 22.0f, "100%", std::fabs(s.scale - 1.0f) < 0.01f, kWhiteAccent, 8.2f);
@@ -139,6 +137,14 @@ void paintToolbar(const FramePaint& p)
     };
     for (int t = 0; t < kToolbarButtonCount; ++t)
         pointerButton(p, kToolbarButtons[t], 20.0f, tools[t].label, tools[t].active, tools[t].accent, tools[t].size);
+}
+
+void paintLowerPanelBodies(Canvas& g, KnobCache& cache)
+{
+    drawPanel(g, kBandMatrixPanel, "BANDS // 1-8 MATRIX");
+    drawPanel(g, kInspectorPanel, "BAND INSPECTOR");
+    drawPanelBody(g, kOutputPanel); // its title follows MATCH
+    for (const KnobSpec& knob : kKnobs) drawKnobBase(g, knob, cache);
 }
 
 void paintLowerPanels(const FramePaint& p)

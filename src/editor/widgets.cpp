@@ -50,6 +50,12 @@ void drawScrew(Canvas& g, float cx, float cy)
 
 void drawPanel(Canvas& g, RectF r, std::string_view title)
 {
+    drawPanelBody(g, r);
+    drawPanelTitle(g, r, title);
+}
+
+void drawPanelBody(Canvas& g, RectF r)
+{
     const Paint shadow = solid(0xEB050607);
     roundedRect(g, {r.x - 1.5f, r.y - 1.5f, r.w + 3.0f, r.h + 3.0f}, 8.5f, &shadow, nullptr);
     const Paint body = vertical(r.y, 0xFF1B1C1F, r.y + r.h, 0xFF131417);
@@ -59,6 +65,10 @@ void drawPanel(Canvas& g, RectF r, std::string_view title)
     strokeLine(g, {r.x + 8.0f, r.y + r.h - 1.0f}, {r.x + r.w - 8.0f, r.y + r.h - 1.0f}, pen(0xA5040506, 1.0f));
     drawScrew(g, r.x + 10.0f, r.y + r.h - 10.0f);
     drawScrew(g, r.x + r.w - 10.0f, r.y + r.h - 10.0f);
+}
+
+void drawPanelTitle(Canvas& g, RectF r, std::string_view title)
+{
     if (title.empty()) return;
     fillRect(g, {r.x + 11.0f, r.y + 10.0f, 2.5f, 10.0f}, solid(0xFFDA8E3A));
     TextStyle style;
@@ -108,6 +118,13 @@ void releaseKnobCache(KnobCache& cache)
     cache.clear();
 }
 
+void releaseEditorDrawing(EditorState& editor)
+{
+    releaseKnobCache(editor.knobCache);
+    destroyBitmap(editor.staticLayer);
+    editor.staticLayer = nullptr;
+}
+
 CanvasBitmap* renderKnobBody(unsigned s)
 {
     const int n = int(2 * s + 12);
@@ -151,10 +168,9 @@ CanvasBitmap* renderKnobBody(unsigned s)
     return body;
 }
 
-void drawKnob(Canvas& g, const KnobSpec& spec, const KnobLook& look, KnobCache& cache)
+void drawKnobBase(Canvas& g, const KnobSpec& spec, KnobCache& cache)
 {
     const float x = spec.cx, y = spec.cy, r = spec.radius, h = r + 6.0f;
-    const float v = std::clamp(look.value, 0.0f, 1.0f);
 
     fillEllipse(g, circleBox(x, y, h + 1.0f), linear({x - h, y - h}, 0xFF050607, {x + h, y + h}, 0xFF34373C));
     fillEllipse(g, circleBox(x, y, h), solid(0xFF0B0C0E));
@@ -175,9 +191,14 @@ void drawKnob(Canvas& g, const KnobSpec& spec, const KnobLook& look, KnobCache& 
         drawBitmap(g, *body, {x - 0.5f * n, y - 0.5f * n, n, n});
     }
 
+    strokeArc(g, circleBox(x, y, r - 0.5f), 135.0f, 270.0f, roundPen(0xFF1E2024, 2.2f));
+}
+
+void drawKnobFace(Canvas& g, const KnobSpec& spec, const KnobLook& look)
+{
+    const float x = spec.cx, y = spec.cy, r = spec.radius, h = r + 6.0f;
+    const float v = std::clamp(look.value, 0.0f, 1.0f);
     const RectF track = circleBox(x, y, r - 0.5f);
-    Pen trackPen = roundPen(0xFF1E2024, 2.2f);
-    strokeArc(g, track, 135.0f, 270.0f, trackPen);
 
     const float sweep = spec.twoSided ? 270.0f * (v - 0.5f) : 270.0f * v;
     const float start = spec.twoSided ? 270.0f : 135.0f;

@@ -13,6 +13,7 @@
 namespace orvane {
 
 struct TypeInState;
+struct EditorState;
 
 constexpr const char* kUiFamily = "Segoe UI";
 constexpr const char* kMonoFamily = "Consolas";
@@ -23,6 +24,9 @@ inline Font uiFont(float size, bool bold) { return Font{kUiFamily, size, bold, f
 void roundedRect(Canvas& g, RectF r, float radius, const Paint* fill, const Pen* outline);
 
 void drawPanel(Canvas& g, RectF r, std::string_view title);
+// The panel in two parts: its body (shadow, face, lines, screws) and its title.
+void drawPanelBody(Canvas& g, RectF r);
+void drawPanelTitle(Canvas& g, RectF r, std::string_view title);
 void drawScrew(Canvas& g, float cx, float cy);
 void drawButton(Canvas& g, RectF r, std::string_view label, bool hover, bool active, Argb accent,
                 float fontSize);
@@ -32,6 +36,10 @@ void drawIconDot(Canvas& g, float cx, float cy, float r, Argb colour, bool dim, 
 // window goes away.
 using KnobCache = std::map<unsigned, CanvasBitmap*>;
 void releaseKnobCache(KnobCache& cache);
+
+// Every bitmap the editor keeps between frames (knob bodies, the static
+// layer); the window calls it when it goes away.
+void releaseEditorDrawing(EditorState& editor);
 
 // The knob body for size key s: (2s + 12) pixels square, drawn at four
 // times that size and scaled down.
@@ -45,7 +53,10 @@ struct KnobLook {
     bool dragging = false;
     Argb accent = 0;
 };
-void drawKnob(Canvas& g, const KnobSpec& spec, const KnobLook& look, KnobCache& cache);
+// A knob in two parts: what never changes (bezel, scale, body, track) and
+// what follows the value and the pointer (arc, ring, pointer, label, value).
+void drawKnobBase(Canvas& g, const KnobSpec& spec, KnobCache& cache);
+void drawKnobFace(Canvas& g, const KnobSpec& spec, const KnobLook& look);
 
 // "KEY: " + the typed text + "_" above (or below) the knob.
 void drawEntryBubble(Canvas& g, float cx, float cy, float radius, const TypeInState& typeIn);

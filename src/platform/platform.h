@@ -37,6 +37,9 @@ bool appendToFile(const char* path, const char* bytes, size_t length);
 // The calling thread's identifier. No heap.
 uint64_t currentThreadId();
 
+// Milliseconds of a monotonic clock (GetTickCount64 on Windows). No heap.
+uint64_t millisecondTicks();
+
 // The local time as "YYYY-MM-DD HH:MM:SS" into a buffer of at least 20.
 // No heap.
 void localTimeText(char* out, size_t capacity);

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "editor/editor_events.h"
+#include "editor/editor_gestures.h"
+#include "platform/platform.h"
 #include "platform/window.h"
 #include "plugin/factory_presets.h"
 #include "plugin/host_text.h"
@@ -98,7 +100,9 @@ intptr_t keyDown(PluginInstance& instance, int32_t character, intptr_t virtualKe
         invalidateEditorWindow(instance);
         return 1;
     }
-    return 0; // nothing is being typed: the host handles the key
+    if (!editorHostKey(instance, character, static_cast<int>(virtualKey), millisecondTicks())) return 0;
+    invalidateEditorWindow(instance);
+    return 1;
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "shield/guard.h"
 #include "shield/host_shield.h"
 #include "shield/shield_log.h"
+#include "sanitizer_build.h"
 #include "test_folder.h"
 #include "test_instance.h"
 
@@ -97,11 +98,6 @@ volatile int* volatile gNowhere = nullptr;
 __attribute__((noinline, no_sanitize("undefined"))) void divideByZero() { gZero = gSeven / gZero; }
 __attribute__((noinline, no_sanitize("undefined"))) void writeToNowhere() { *gNowhere = 1; }
 
-#if defined(ORVANE_SANITIZED)
-constexpr bool kSanitized = true; // the sanitizers own the fault signals
-#else
-constexpr bool kSanitized = false;
-#endif
 
 struct GuardFixture : ::testing::Test {
     TestFolder folder; // the faults below are logged here

@@ -241,7 +241,7 @@ int main(int argc, char** argv)
         }
     }
     closeInputFile(input);
-    releaseKnobCache(instance->editor.knobCache);
+    releaseEditorDrawing(instance->editor);
     dispatchRecord(effect, kVstClose);
     return status;
 }

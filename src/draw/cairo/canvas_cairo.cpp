@@ -212,6 +212,9 @@ void closeBitmapCanvas(Canvas* canvas) { closeCanvas(canvas); }
 Canvas* openFrameCanvas(CanvasBitmap& bitmap) { return openCanvas(bitmap, 0.5, CAIRO_ANTIALIAS_DEFAULT); }
 void closeFrameCanvas(Canvas* canvas) { closeCanvas(canvas); }
 
+Canvas* openLayerCanvas(CanvasBitmap& bitmap) { return openFrameCanvas(bitmap); }
+void closeLayerCanvas(Canvas* canvas) { closeFrameCanvas(canvas); }
+
 CanvasBitmap* resampledBitmap(const CanvasBitmap& source, int w, int h)
 {
     CanvasBitmap* out = createBitmap(w, h);

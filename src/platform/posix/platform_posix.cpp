@@ -39,6 +39,13 @@ bool writeAll(int fd, const char* bytes, size_t length)
 
 } // namespace
 
+uint64_t millisecondTicks()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return uint64_t(now.tv_sec) * 1000u + uint64_t(now.tv_nsec) / 1000000u;
+}
+
 bool userAppDataFolder(char* out, size_t capacity)
 {
     const char* config = std::getenv("XDG_CONFIG_HOME");

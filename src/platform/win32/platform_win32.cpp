@@ -70,6 +70,8 @@ bool appendToFile(const char* path, const char* bytes, size_t length)
 
 uint64_t currentThreadId() { return GetCurrentThreadId(); }
 
+uint64_t millisecondTicks() { return GetTickCount64(); }
+
 void localTimeText(char* out, size_t capacity)
 {
     SYSTEMTIME t;

@@ -1,0 +1,98 @@
+#include "editor/edit_commits.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "editor/editor_layout.h"
+#include "plugin/host_requests.h"
+#include "plugin/parameter_writes.h"
+#include "plugin/plugin_instance.h"
+#include "plugin/writer_scope.h"
+#include "shield/crash_vault.h"
+
+namespace orvane {
+
+EngineSettings currentSettings(PluginInstance& instance)
+{
+    WriterScope scope(instance);
+    return instance.settings;
+}
+
+void commitParameter(PluginInstance& instance, int id, float value)
+{
+    if (!isValidParamId(id)) return;
+    const float x = sanitizedNormalized(value);
+    setParamNormalized(instance, id, x);
+    sendAutomation(instance, id, x);
+}
+
+void pushUndo(PluginInstance& instance)
+{
+    EditHistory& h = instance.history;
+    h.undoStack.push_back(currentSettings(instance));
+    if (h.undoStack.size() > kUndoDepth) h.undoStack.erase(h.undoStack.begin());
+    h.redoStack.clear();
+}
+
+void undo(PluginInstance& instance)
+{
+    EditHistory& h = instance.history;
+    if (h.undoStack.empty()) return;
+    h.redoStack.push_back(currentSettings(instance));
+    const EngineSettings previous = h.undoStack.back();
+    h.undoStack.pop_back();
+    applySettings(instance, previous);
+}
+
+void redo(PluginInstance& instance)
+{
+    EditHistory& h = instance.history;
+    if (h.redoStack.empty()) return;
+    h.undoStack.push_back(currentSettings(instance));
+    const EngineSettings next = h.redoStack.back();
+    h.redoStack.pop_back();
+    applySettings(instance, next);
+}
+
+void swapAB(PluginInstance& instance)
+{
+    EditHistory& h = instance.history;
+    {
+        WriterScope scope(instance);
+        const EngineSettings shown = instance.settings;
+        applySettings(instance, h.alternateSettings);
+        h.alternateSettings = shown;
+    }
+    h.abShowsB = !h.abShowsB;
+}
+
+void copyToOtherSlot(PluginInstance& instance) { instance.history.alternateSettings = currentSettings(instance); }
+
+void saveEdit(PluginInstance& instance) { saveSession(instance); }
+
+bool applyTypedValue(PluginInstance& instance, int id, float value)
+{
+    if (id > kParamCount - 1 || id < 0) return false;
+    pushUndo(instance);
+    float x = 0.0f;
+    switch (id) {
+    case kParamScale: x = std::clamp(value / 100.0f, 0.0f, 2.0f) * 0.5f; break;
+    case kParamMix: x = std::clamp(value / 100.0f, 0.0f, 1.0f); break;
+    case kParamOutput: x = (std::clamp(value, -18.0f, 18.0f) + 18.0f) / 36.0f; break;
+    default:
+        if (id >= kParamChar) return false;
+        switch (id % kParamsPerBand) {
+        case kKindFreq: x = normalizedFrequency(value); break;
+        case kKindGain: x = normalizedGain(value); break;
+        case kKindQ: x = normalizedQ(value); break;
+        case kKindDyn: x = normalizedDynamicRange(value); break;
+        case kKindThresh: x = normalizedThreshold(value); break;
+        default: return false;
+        }
+    }
+    commitParameter(instance, id, std::clamp(x, 0.0f, 1.0f));
+    saveEdit(instance);
+    return true;
+}
+
+} // namespace orvane

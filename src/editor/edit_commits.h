@@ -1,0 +1,39 @@
+// The editor's edit path: a parameter commit (applied through the parameter
+// path, then reported to the host as automation, outside the writers'
+// lock), the undo and redo stacks of whole settings records, the A/B slots,
+// and values typed in display units. Window thread; none of it makes the
+// audio thread wait.
+#pragma once
+
+#include "dsp/engine_settings.h"
+
+namespace orvane {
+
+struct PluginInstance;
+
+// A copy of the current settings, taken under the writers' lock.
+EngineSettings currentSettings(PluginInstance& instance);
+
+// Clamps value to 0..1, applies it and sends the host's automation request.
+void commitParameter(PluginInstance& instance, int id, float value);
+
+// Pushes the current settings on the undo stack (at most 32 kept) and
+// clears the redo stack.
+void pushUndo(PluginInstance& instance);
+void undo(PluginInstance& instance);
+void redo(PluginInstance& instance);
+
+// Exchanges the shown settings and the other slot; no undo, no host report.
+void swapAB(PluginInstance& instance);
+// The other slot becomes a copy of the shown settings.
+void copyToOtherSlot(PluginInstance& instance);
+
+// The end of a numeric type-in: converts a value in display units (Hz, dB,
+// Q, percent) for a knob parameter, commits it as an edit (undo snapshot,
+// automation, session save). False for parameters that take no typed value.
+bool applyTypedValue(PluginInstance& instance, int id, float value);
+
+// A completed edit: the session snapshot of the crash vault.
+void saveEdit(PluginInstance& instance);
+
+} // namespace orvane
