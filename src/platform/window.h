@@ -33,6 +33,6 @@ void invalidateEditorWindow(PluginInstance& instance);
 
 // The instance is being destroyed, its window closed: ends its use of the
 // drawing library (GDI+ on Windows, started on the first open).
-void releaseEditorDrawing(PluginInstance& instance);
+void releaseDrawingLibrary(PluginInstance& instance);
 
 } // namespace orvane

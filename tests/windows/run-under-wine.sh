@@ -13,39 +13,8 @@ bin="$build_dir/bin"
 prefix="$build_dir/wineprefix"
 step_timeout=${ORVANE_WINE_TIMEOUT:-900}
 
-rm -rf "$prefix"
-mkdir -p "$prefix"
-export WINEARCH=win64 WINEPREFIX="$prefix" WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d;winebrowser.exe=d"
-
-display=99
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
-  display=$((display + 1))
-done
-Xvfb ":$display" -screen 0 1600x1200x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-export DISPLAY=":$display"
-
-cleanup() {
-  timeout 30 wineserver -k >/dev/null 2>&1 || true
-  kill "$xvfb_pid" >/dev/null 2>&1 || true
-  wait "$xvfb_pid" 2>/dev/null || true
-}
-trap cleanup EXIT
-
-echo "wine: preparing prefix $prefix"
-timeout 180 wine wineboot --init >/dev/null 2>&1
-timeout 60 wineserver -w || true
-
-# Debian's Wine does not find its own fonts; give the prefix Tahoma and map
-# "Segoe UI" to it.
-fonts="$prefix/drive_c/windows/Fonts"
-mkdir -p "$fonts"
-for f in /usr/share/wine/fonts/*.ttf; do
-  [ -e "$f" ] && ln -sf "$f" "$fonts/"
-done
-timeout 60 wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'Segoe UI' /t REG_SZ /d Tahoma /f \
-  >/dev/null 2>&1 || true
+. "$(dirname "$0")/wine-session.sh"
+wine_session_start "$prefix"
 
 plugin_win=$(winepath -w "$bin/OrvaneEQ.dll")
 fault_plugin_win=$(winepath -w "$bin/OrvaneEQFaultTest.dll")

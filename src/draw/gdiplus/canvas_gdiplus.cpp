@@ -218,6 +218,14 @@ void closeCanvas(Canvas* canvas)
     delete canvas;
 }
 
+// The settings of a window frame: anti-aliased shapes and grid-fitted
+// anti-aliased text, the default pixel offset.
+void useFrameSettings(GpGraphics* graphics)
+{
+    gdip::GdipSetSmoothingMode(graphics, Gdiplus::SmoothingModeAntiAlias);
+    gdip::GdipSetTextRenderingHint(graphics, Gdiplus::TextRenderingHintAntiAliasGridFit);
+}
+
 GpGraphics* bitmapGraphics(CanvasBitmap& bitmap)
 {
     GpGraphics* graphics = nullptr;
@@ -247,8 +255,7 @@ Canvas* openDcCanvas(HDC dc)
 {
     GpGraphics* graphics = nullptr;
     if (!dc || gdip::GdipCreateFromHDC(dc, &graphics) != Gdiplus::Ok) return nullptr;
-    gdip::GdipSetSmoothingMode(graphics, Gdiplus::SmoothingModeAntiAlias);
-    gdip::GdipSetTextRenderingHint(graphics, Gdiplus::TextRenderingHintAntiAliasGridFit);
+    useFrameSettings(graphics);
     return wrapGraphics(graphics);
 }
 
@@ -365,6 +372,16 @@ Canvas* openBitmapCanvas(CanvasBitmap& bitmap)
 
 void closeBitmapCanvas(Canvas* canvas) { closeCanvas(canvas); }
 
+Canvas* openLayerCanvas(CanvasBitmap& bitmap)
+{
+    GpGraphics* graphics = nullptr;
+    if (gdip::GdipGetImageGraphicsContext(bitmap.image, &graphics) != Gdiplus::Ok) return nullptr;
+    useFrameSettings(graphics);
+    return wrapGraphics(graphics);
+}
+
+void closeLayerCanvas(Canvas* canvas) { closeCanvas(canvas); }
+
 CanvasBitmap* resampledBitmap(const CanvasBitmap& source, int w, int h)
 {
     CanvasBitmap* out = createBitmap(w, h);
@@ -384,12 +401,21 @@ void drawBitmap(Canvas& canvas, const CanvasBitmap& bitmap, RectF dest)
 {
     if (dest.w <= 0.0f || dest.h <= 0.0f) return;
     // Bitmaps sit on the pixel grid itself, not on the grid of pixel centres
-    // that paths use under the default offset.
+    // that paths use under the default offset; one that lands on whole
+    // pixels at its own size is copied pixel for pixel.
     Gdiplus::PixelOffsetMode offset = Gdiplus::PixelOffsetModeDefault;
+    Gdiplus::InterpolationMode interpolation = Gdiplus::InterpolationModeDefault;
     gdip::GdipGetPixelOffsetMode(canvas.graphics, &offset);
+    gdip::GdipGetInterpolationMode(canvas.graphics, &interpolation);
+    const float x = dest.x * canvas.scaleX, y = dest.y * canvas.scaleY;
+    const bool exact = std::fabs(dest.w * canvas.scaleX - float(bitmap.width)) < 0.01f
+                    && std::fabs(dest.h * canvas.scaleY - float(bitmap.height)) < 0.01f
+                    && std::fabs(x - std::round(x)) < 0.01f && std::fabs(y - std::round(y)) < 0.01f;
     gdip::GdipSetPixelOffsetMode(canvas.graphics, Gdiplus::PixelOffsetModeHalf);
+    if (exact) gdip::GdipSetInterpolationMode(canvas.graphics, Gdiplus::InterpolationModeNearestNeighbor);
     gdip::GdipDrawImageRect(canvas.graphics, bitmap.image, dest.x, dest.y, dest.w, dest.h);
     gdip::GdipSetPixelOffsetMode(canvas.graphics, offset);
+    if (exact) gdip::GdipSetInterpolationMode(canvas.graphics, interpolation);
 }
 
 } // namespace orvane

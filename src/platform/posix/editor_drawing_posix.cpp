@@ -3,6 +3,6 @@
 
 namespace orvane {
 
-void releaseEditorDrawing(PluginInstance&) {}
+void releaseDrawingLibrary(PluginInstance&) {}
 
 } // namespace orvane

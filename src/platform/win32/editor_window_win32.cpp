@@ -11,6 +11,7 @@
 #include "draw/gdiplus/gdiplus_canvas.h"
 #include "editor/editor_events.h"
 #include "editor/widgets.h"
+#include "platform/platform.h"
 #include "platform/win32/editor_window_win32.h"
 #include "plugin/guarded_entry.h"
 #include "plugin/host_requests.h"
@@ -57,7 +58,7 @@ void forgetWindow(EditorState& editor)
         delete editor.window;
         editor.window = nullptr;
     }
-    releaseKnobCache(editor.knobCache);
+    releaseEditorDrawing(editor);
 }
 
 bool keyDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
@@ -71,6 +72,7 @@ EditorEvent pointerEvent(EditorEventKind kind, const EditorState& editor, int cl
     event.y = p.y;
     event.shift = keyDown(VK_SHIFT);
     event.ctrl = keyDown(VK_CONTROL);
+    event.tickMs = millisecondTicks();
     return event;
 }
 
@@ -100,6 +102,7 @@ bool eventOf(const EditorState& editor, HWND hwnd, UINT message, WPARAM wParam, 
         event.key = int32_t(wParam);
         event.shift = keyDown(VK_SHIFT);
         event.ctrl = keyDown(VK_CONTROL);
+        event.tickMs = millisecondTicks();
         return true;
     default: return false;
     }
@@ -230,7 +233,7 @@ void invalidateEditorWindow(PluginInstance& instance)
     if (instance.editor.window) InvalidateRect(instance.editor.window->hwnd, nullptr, FALSE);
 }
 
-void releaseEditorDrawing(PluginInstance& instance)
+void releaseDrawingLibrary(PluginInstance& instance)
 {
     EditorState& editor = instance.editor;
     if (!editor.drawingStarted) return;
