@@ -1,5 +1,6 @@
 #include "host/editor_frames.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -148,5 +149,14 @@ int ringPixelsNear(const Frame& frame, double cx, double cy, double r, uint32_t 
             const double d = std::hypot(x - cx, y - cy);
             if (std::fabs(d - r) <= 0.5 && closeTo(frame.at(x, y), rgb, 12)) ++count;
         }
+    return count;
+}
+
+int pixelsNear(const Frame& frame, int x0, int y0, int x1, int y1, uint32_t rgb)
+{
+    int count = 0;
+    for (int y = std::max(y0, 0); y < std::min(y1, frame.height); ++y)
+        for (int x = std::max(x0, 0); x < std::min(x1, frame.width); ++x)
+            if (closeTo(frame.at(x, y), rgb, 12)) ++count;
     return count;
 }

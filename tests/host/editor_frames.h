@@ -30,18 +30,15 @@ struct FrameDifference {
 };
 FrameDifference compareFrames(const Frame& a, const Frame& b);
 
-// Bounds between a GDI+ frame under Wine and the Cairo frame of the same
-// state. The two differ everywhere a little: in the fonts (Wine's Tahoma,
-// drawn without its bold face, and a sans-serif stand-in for the monospace
-// face, against DejaVu Sans) and in the edges, which Wine's GDI+ does not
-// anti-alias. Measured over the reference states: a mean absolute difference
-// per channel of 0.9 to 3.6 (the compact frame, where text covers the most
-// ground, is highest) and 5 to 26 blocks of 8 x 8 pixels whose means differ
-// by more than 32. Frames of two different states (one band moved or
-// switched on) give 3.8 to 4.2 and 330 to 380 such blocks: the block count is
-// the sharp test, the mean the coarse one.
-constexpr double kFrameDifferenceBound = 4.0;
-constexpr int kDifferingBlockBound = 60;
+// A GDI+ frame under Wine and the Cairo frame of the same state differ
+// everywhere a little: in the fonts (Wine's Tahoma, drawn without its bold
+// face, and a sans-serif stand-in for the monospace face, against DejaVu
+// Sans) and in the edges, which Wine's GDI+ does not anti-alias. The mean
+// absolute difference per channel measures that coarsely: 0.9 to 5.0 over
+// the reference states, while two states that differ in one band give 3.8
+// to 4.2. The count of 8 x 8 blocks whose means differ by more than 32 is
+// the sharp measure: 5 to 133 for the same state against 330 to 380 for two
+// states.
 
 // 8 x 8 blocks whose mean colour differs by more than 32 in some channel.
 int differingBlocks(const Frame& a, const Frame& b);
@@ -55,3 +52,6 @@ std::string hex(uint32_t pixel);
 // Pixels within half a pixel of the circle of radius r around (cx, cy) whose
 // colour is within 12 of `rgb` in every channel.
 int ringPixelsNear(const Frame& frame, double cx, double cy, double r, uint32_t rgb);
+
+// Pixels in [x0, x1) x [y0, y1) within 12 of `rgb` in every channel.
+int pixelsNear(const Frame& frame, int x0, int y0, int x1, int y1, uint32_t rgb);

@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -59,7 +60,9 @@ void pumpMessages(DWORD ms)
     const ULONGLONG end = GetTickCount64() + ms;
     do {
         MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        // Bounded by the time as well: while something moves, the repaint
+        // timer keeps a paint waiting.
+        while (GetTickCount64() < end && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
             TranslateMessage(&msg);
             DispatchMessageW(&msg);
         }
@@ -141,12 +144,80 @@ struct OpenEditor {
     // A left click at a design point, as the system sends it.
     void click(int designX, int designY, float scale = 1.0f)
     {
-        const LPARAM at = MAKELPARAM(int(designX * scale + 0.5f), int(designY * scale + 0.5f));
-        PostMessageW(editor, WM_LBUTTONDOWN, MK_LBUTTON, at);
-        PostMessageW(editor, WM_LBUTTONUP, 0, at);
+        post(WM_LBUTTONDOWN, MK_LBUTTON, designX, designY, scale);
+        post(WM_LBUTTONUP, 0, designX, designY, scale);
+        pumpMessages(30);
+    }
+    // A pointer message at a design point, in client pixels of the scale.
+    void post(UINT message, WPARAM keys, int designX, int designY, float scale = 1.0f)
+    {
+        PostMessageW(editor, message, keys, MAKELPARAM(int(designX * scale + 0.5f), int(designY * scale + 0.5f)));
+    }
+    // Press, move in steps and release: a drag as the system reports it.
+    void drag(int fromX, int fromY, int toX, int toY, float scale = 1.0f)
+    {
+        post(WM_LBUTTONDOWN, MK_LBUTTON, fromX, fromY, scale);
+        for (int step = 1; step <= 4; ++step)
+            post(WM_MOUSEMOVE, MK_LBUTTON, fromX + (toX - fromX) * step / 4, fromY + (toY - fromY) * step / 4, scale);
+        post(WM_LBUTTONUP, 0, toX, toY, scale);
+        pumpMessages(40);
+    }
+    // The wheel over a design point: its position comes in screen coordinates.
+    void wheel(int designX, int designY, int delta, float scale = 1.0f)
+    {
+        POINT p{LONG(designX * scale + 0.5f), LONG(designY * scale + 0.5f)};
+        ClientToScreen(editor, &p);
+        PostMessageW(editor, WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(int16_t(delta))), MAKELPARAM(p.x, p.y));
+        pumpMessages(30);
+    }
+    void key(WPARAM virtualKey)
+    {
+        PostMessageW(editor, WM_KEYDOWN, virtualKey, 1);
+        pumpMessages(20);
+    }
+    // Reopens the editor in the same host window.
+    void reopen()
+    {
+        plugin.dispatch(kVstEditClose);
+        openAnswer = plugin.dispatch(kVstEditOpen, 0, 0, host.hwnd);
+        editor = findEditor(host.hwnd);
         pumpMessages(30);
     }
 };
+
+// The Ctrl key as GetKeyState reports it to this thread's windows.
+void holdControl(bool down)
+{
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[VK_CONTROL] = down ? 0x80 : 0;
+    SetKeyboardState(keys);
+}
+
+// Normalised frequency and gain at a design point of the plot (+/-12 dB,
+// scale 100 %), as a drag puts a node there.
+float frequencyAtX(int x) { return std::clamp((float(x) - 58.0f) / 1126.0f, 0.0f, 1.0f); }
+float gainAtY(int y)
+{
+    const float db = 12.0f - 24.0f * std::clamp((float(y) - 86.0f) / 424.0f, 0.0f, 1.0f);
+    return (db + 24.0f) / 48.0f;
+}
+
+// The automation requests of one instance since the calls were cleared.
+std::vector<std::pair<int, float>> automationOf(VstEffectRecord* effect)
+{
+    std::vector<std::pair<int, float>> out;
+    for (const HostCall& c : gHostCalls)
+        if (c.effect == effect && c.opcode == kVstHostAutomate) out.emplace_back(c.index, c.opt);
+    return out;
+}
+
+bool automated(VstEffectRecord* effect, int index, float value)
+{
+    for (const auto& a : automationOf(effect))
+        if (a.first == index && std::fabs(a.second - value) < 1e-5f) return true;
+    return false;
+}
 
 void saveFrame(const Frame& frame, const std::string& name)
 {
@@ -304,24 +375,38 @@ TEST(EditorFrames, ShieldOverlayDimsTheWholeFrame)
     }
 }
 
-// The whole frame against the Cairo backend's frame of the same state.
+// The whole frame against the Cairo backend's frame of the same state, with
+// bounds on the mean absolute difference per channel and on the 8 x 8 blocks
+// whose means differ by more than 32 (see editor_frames.h). The bounds are
+// the differences measured under Debian's Wine and fonts, with headroom; the
+// text-heavy vault, whose descriptions wrap at other words in Tahoma than in
+// DejaVu Sans, differs most.
 struct ReferenceCase {
     const char* name; // the reference file, <name>.raw (see write-editor-references.sh)
     bool faultPlugin;
     int program;
     void (*prepare)(OpenEditor&);
+    double meanBound;  // measured: init 2.8, shelf 2.8, clarity 3.1, compact 3.6, vault 5.0, shield 1.6
+    int blockBound;    // measured: 21, 23, 26, 18, 133, 5
 };
 
 const ReferenceCase kReferenceCases[] = {
-    {"init", false, 0, nullptr},
-    {"shelf", false, 0, [](OpenEditor& open) { setShelfState(open.plugin); }},
-    {"clarity", false, 1, nullptr},
-    {"compact", false, 1, [](OpenEditor& open) { open.click(1196, 25); }},
+    {"init", false, 0, nullptr, 3.6, 45},
+    {"shelf", false, 0, [](OpenEditor& open) { setShelfState(open.plugin); }, 3.6, 45},
+    {"clarity", false, 1, nullptr, 3.8, 50},
+    {"compact", false, 1, [](OpenEditor& open) { open.click(1196, 25); }, 4.4, 40},
+    {"vault", false, 1,
+     [](OpenEditor& open) {
+         open.click(216, 616); // band 3's matrix cell
+         open.click(886, 25);  // VAULT
+     },
+     6.0, 190},
     {"shield", true, 1,
      [](OpenEditor& open) {
          gArm(open.plugin.effect, kEntryDispatcher, kFaultAccessViolation);
          open.plugin.dispatch(kVstGetVendorVersion);
-     }},
+     },
+     2.4, 20},
 };
 
 TEST(EditorFrames, MatchTheCairoFramesOfTheSameState)
@@ -331,6 +416,7 @@ TEST(EditorFrames, MatchTheCairoFramesOfTheSameState)
         SCOPED_TRACE(c.name);
         Frame reference;
         ASSERT_TRUE(readRawFrame(gReferences + "\\" + c.name + ".raw", reference)) << "no reference frame";
+        std::remove(sessionFile().c_str()); // the references have no saved session: RECOVER unlit
         OpenEditor open(c.faultPlugin ? gFaultPlugin : gPlugin, c.program);
         if (c.prepare) c.prepare(open);
         const Frame frame = open.frame();
@@ -341,8 +427,8 @@ TEST(EditorFrames, MatchTheCairoFramesOfTheSameState)
         const int blocks = differingBlocks(frame, reference);
         std::printf("[ frames   ] %-8s mean absolute difference per channel: B %.2f G %.2f R %.2f;"
                     " %d differing blocks\n", c.name, d.mean[0], d.mean[1], d.mean[2], blocks);
-        for (double m : d.mean) EXPECT_LT(m, kFrameDifferenceBound);
-        EXPECT_LE(blocks, kDifferingBlockBound);
+        for (double m : d.mean) EXPECT_LT(m, c.meanBound);
+        EXPECT_LE(blocks, c.blockBound);
     }
 }
 
@@ -499,6 +585,166 @@ TEST(EditorShield, FaultInTheWindowProcedureAnswersTheDefaultAndTripsNothing)
     ReleaseDC(open.editor, dc);
 }
 
+
+// Real window messages, posted to the editor window and run through the
+// message loop as a host runs it.
+int designOf(int client, float scale) { return int(std::trunc(float(client) / scale)); }
+
+TEST(EditorInteraction, NodeDragMovesTheBandTellsTheHostAndShows)
+{
+    OpenEditor open(gPlugin, 1);
+    gHostCalls.clear();
+    open.drag(838, 280, 600, 200); // band 4's node: MID bell, 2.4 kHz, +1 dB
+    EXPECT_NEAR(open.plugin.get(35), frequencyAtX(600), 2e-5f);
+    EXPECT_NEAR(open.plugin.get(36), gainAtY(200), 2e-5f);
+    EXPECT_TRUE(automated(open.plugin.effect, 35, open.plugin.get(35)));
+    EXPECT_TRUE(automated(open.plugin.effect, 36, open.plugin.get(36)));
+    EXPECT_EQ(GetCapture(), nullptr); // released with the button
+    const Frame frame = open.frame();
+    saveFrame(frame, "interaction-drag");
+    // The node, now the selected band's (radius 11), sits where the pointer
+    // let go; its old place is empty.
+    EXPECT_GE(ringPixelsNear(frame, 600.0, 200.0, 11.0, 0xDA8E3A), 8);
+    EXPECT_LT(ringPixelsNear(frame, 838.3, 280.3, 8.5, 0xDA8E3A), 3);
+    // The info dot follows the selection: band 4 is MID.
+    EXPECT_TRUE(closeTo(frame.at(33, 70), 0xDA8E3A, 3)) << hex(frame.at(33, 70));
+}
+
+TEST(EditorInteraction, PressesRightPressesAndDoubleClicksReachTheHost)
+{
+    OpenEditor open(gPlugin, 1);
+    gHostCalls.clear();
+    open.click(1176, 25); // the power icon
+    EXPECT_EQ(open.plugin.get(85), 1.0f);
+    EXPECT_TRUE(automated(open.plugin.effect, 85, 1.0f));
+    open.click(1190, 70); // MATCH
+    EXPECT_EQ(open.plugin.get(84), 1.0f);
+    EXPECT_TRUE(automated(open.plugin.effect, 84, 1.0f));
+
+    open.post(WM_RBUTTONDOWN, MK_RBUTTON, 838, 280); // band 4's node: MID to SIDE
+    open.post(WM_RBUTTONUP, 0, 838, 280);
+    pumpMessages(30);
+    EXPECT_EQ(open.plugin.get(33), 0.5f);
+    EXPECT_TRUE(automated(open.plugin.effect, 33, 0.5f));
+
+    // A double click on band 3's node (bell, 265 Hz, -1.2 dB) as the system
+    // sends it: press, release, double click, release. Its gain goes to 0 dB.
+    open.post(WM_LBUTTONDOWN, MK_LBUTTON, 479, 319);
+    open.post(WM_LBUTTONUP, 0, 479, 319);
+    open.post(WM_LBUTTONDBLCLK, MK_LBUTTON, 479, 319);
+    open.post(WM_LBUTTONUP, 0, 479, 319);
+    pumpMessages(40);
+    EXPECT_EQ(open.plugin.get(26), 0.5f);
+    EXPECT_TRUE(automated(open.plugin.effect, 26, 0.5f));
+    const Frame frame = open.frame();
+    saveFrame(frame, "interaction-clicks");
+    EXPECT_GE(ringPixelsNear(frame, 479.2, 298.0, 11.0, 0xE0E3E8), 8); // on the 0 dB line, selected
+    EXPECT_GE(ringPixelsNear(frame, 838.3, 280.3, 8.5, 0x8FA4B8), 8);  // band 4 now SIDE
+}
+
+TEST(EditorInteraction, WheelOverAKnobOverThePlotAndElsewhere)
+{
+    OpenEditor open(gPlugin, 1);
+    gHostCalls.clear();
+    const float output = open.plugin.get(82);
+    open.wheel(1172, 684, 120); // the OUTPUT knob
+    EXPECT_NEAR(open.plugin.get(82), output + 0.025f, 1e-6f);
+    EXPECT_TRUE(automated(open.plugin.effect, 82, open.plugin.get(82)));
+    const float q = open.plugin.get(7);
+    open.wheel(700, 450, -120); // plot space away from the nodes: the selected band's Q
+    EXPECT_NEAR(open.plugin.get(7), q - 0.025f, 1e-6f);
+    const std::vector<float> before = open.plugin.params();
+    open.wheel(100, 530, 120); // below the plot, off the knobs: the host's
+    EXPECT_EQ(open.plugin.params(), before);
+}
+
+TEST(EditorInteraction, CompactModeGesturesWorkInDesignUnits)
+{
+    OpenEditor open(gPlugin, 1);
+    open.click(1196, 25); // the size icon
+    RECT client{};
+    GetClientRect(open.editor, &client);
+    ASSERT_EQ(client.right, 992);
+    gHostCalls.clear();
+    constexpr float kScale = 0.8f;
+    open.drag(1044, 263, 600, 300, kScale); // band 5's node: SIDE high shelf, 8.5 kHz, +2 dB
+    const int x = designOf(int(600 * kScale + 0.5f), kScale), y = designOf(int(300 * kScale + 0.5f), kScale);
+    EXPECT_NEAR(open.plugin.get(45), frequencyAtX(x), 2e-5f);
+    EXPECT_NEAR(open.plugin.get(46), gainAtY(y), 2e-5f);
+    EXPECT_TRUE(automated(open.plugin.effect, 45, open.plugin.get(45)));
+    const float output = open.plugin.get(82);
+    open.wheel(1172, 684, -120, kScale);
+    EXPECT_NEAR(open.plugin.get(82), output - 0.025f, 1e-6f);
+    const Frame frame = open.frame();
+    saveFrame(frame, "interaction-compact");
+    ASSERT_EQ(frame.width, 992);
+    EXPECT_GE(ringPixelsNear(frame, x * kScale, y * kScale, 11.0 * kScale, 0x8FA4B8), 6);
+}
+
+TEST(EditorInteraction, KeysTypeIntoTheKnobLastPressedAndCtrlZUndoes)
+{
+    OpenEditor open(gPlugin, 1);
+    const float original = open.plugin.get(5);
+    open.click(408, 684); // band 1's FREQ knob: the type-in's target
+    gHostCalls.clear();
+    for (WPARAM k : {WPARAM('1'), WPARAM('2'), WPARAM('0'), WPARAM('0')}) open.key(k);
+    EXPECT_EQ(open.plugin.get(5), original); // nothing is applied before Return
+    // Characters go to the system: they type nothing.
+    PostMessageW(open.editor, WM_CHAR, '9', 1);
+    pumpMessages(20);
+    const Frame typing = open.frame();
+    saveFrame(typing, "interaction-typing");
+    // The entry bubble above the knob (88 x 21 at 364, 632), outlined and
+    // lettered in 0xFFEEAE5C.
+    EXPECT_GE(pixelsNear(typing, 362, 630, 455, 656, 0xEEAE5C), 100);
+    EXPECT_EQ(pixelsNear(open.frame(), 362, 630, 455, 656, 0xEEAE5C), pixelsNear(typing, 362, 630, 455, 656, 0xEEAE5C));
+    open.key(VK_RETURN);
+    EXPECT_NEAR(open.plugin.get(5), std::log10(1200.0f / 20.0f) / 3.0f, 1e-5f);
+    EXPECT_TRUE(automated(open.plugin.effect, 5, open.plugin.get(5)));
+
+    holdControl(true);
+    open.key('Z');
+    holdControl(false);
+    EXPECT_EQ(open.plugin.get(5), original);
+}
+
+TEST(EditorInteraction, SelectedBandAndVaultSurviveCloseAndReopen)
+{
+    OpenEditor open(gPlugin, 1);
+    open.click(216, 616); // band 3's matrix cell
+    open.click(886, 25);  // VAULT
+    const Frame before = open.frame();
+    open.reopen();
+    ASSERT_EQ(open.openAnswer, 1);
+    const Frame after = open.frame();
+    EXPECT_EQ(differingBlocks(before, after), 0);
+    open.key(VK_ESCAPE); // closes the vault
+    const Frame closed = open.frame();
+    EXPECT_GT(differingBlocks(before, closed), 100);
+    // Band 3 (STEREO) is still the selected one.
+    EXPECT_TRUE(closeTo(closed.at(33, 70), 0xE0E3E8, 3)) << hex(closed.at(33, 70));
+    EXPECT_GE(ringPixelsNear(closed, 479.2, 319.2, 11.0, 0xE0E3E8), 8);
+}
+
+TEST(EditorInteraction, ResumeEqClearsTheShieldAndItsOverlay)
+{
+    OpenEditor open(gFaultPlugin, 1);
+    const Frame normal = open.frame();
+    gArm(open.plugin.effect, kEntryDispatcher, kFaultAccessViolation);
+    open.plugin.dispatch(kVstGetVendorVersion);
+    std::vector<float> inL(512), inR(512), outL(512), outR(512);
+    for (int i = 0; i < 512; ++i) inL[i] = inR[i] = 0.3f * float(std::sin(0.01 * i));
+    open.plugin.process(inL, inR, outL, outR);
+    EXPECT_EQ(outL, inL); // tripped: passed through
+    EXPECT_GT(differingBlocks(normal, open.frame()), 300); // the overlay
+
+    open.click(620, 386); // RESUME EQ
+    const Frame resumed = open.frame();
+    saveFrame(resumed, "interaction-resumed");
+    EXPECT_EQ(differingBlocks(normal, resumed), 0);
+    for (int b = 0; b < 4; ++b) open.plugin.process(inL, inR, outL, outR);
+    EXPECT_NE(outL, inL); // processed again
+}
 } // namespace
 
 int main(int argc, char** argv)

@@ -7,6 +7,10 @@ set -euo pipefail
 snapshot=$1
 out=$2
 mkdir -p "$out"
+# A configuration folder of their own: no saved session lights RECOVER.
+export XDG_CONFIG_HOME="$out/config"
+rm -rf "$XDG_CONFIG_HOME"
+mkdir -p "$XDG_CONFIG_HOME"
 shot() {
   local name=$1
   shift
@@ -16,4 +20,5 @@ shot init
 shot shelf B2On=ON B2Shape=H-SH B2Freq=200 B2Gain=6
 shot clarity --preset 1
 shot compact --preset 1 --compact
+shot vault --preset 1 --band 3 --vault
 shot shield --preset 1 --shield
