@@ -294,10 +294,34 @@ TEST(EditorWindow, OpensAsTheHostsChildWithItsClassStylesSizeAndRegion)
     EXPECT_EQ(open.plugin.dispatch(kVstEditOpen, 0, 0, open.host.hwnd), 0);
     EXPECT_EQ(editorWindowCount(), 1);
 
+    // The class lives while an editor of the module is open.
+    WNDCLASSEXW info{};
+    info.cbSize = sizeof info;
+    const HINSTANCE module = static_cast<HINSTANCE>(gPlugin.handle);
+    EXPECT_TRUE(GetClassInfoExW(module, kEditorClass, &info));
+
     EXPECT_EQ(open.plugin.dispatch(kVstEditClose), 1);
     EXPECT_FALSE(IsWindow(open.editor));
     EXPECT_EQ(editorWindowCount(), 0);
+    EXPECT_FALSE(GetClassInfoExW(module, kEditorClass, &info));
     EXPECT_EQ(open.plugin.dispatch(kVstEditClose), 1); // closing a closed editor is harmless
+}
+
+TEST(EditorWindow, TwoInstancesShareTheClassUntilTheLastEditorCloses)
+{
+    OpenEditor first, second;
+    ASSERT_EQ(first.openAnswer, 1);
+    ASSERT_EQ(second.openAnswer, 1);
+    EXPECT_EQ(editorWindowCount(), 2);
+    first.plugin.dispatch(kVstEditClose);
+    EXPECT_TRUE(IsWindow(second.editor));
+    // The second editor keeps working: a click on its power icon.
+    second.click(1176, 25);
+    EXPECT_EQ(second.plugin.get(85), 1.0f);
+    EXPECT_EQ(first.plugin.get(85), 0.0f);
+    first.reopen();
+    EXPECT_EQ(first.openAnswer, 1);
+    EXPECT_EQ(editorWindowCount(), 2);
 }
 
 TEST(EditorWindow, NoParentNoWindow)
@@ -608,6 +632,23 @@ TEST(EditorInteraction, NodeDragMovesTheBandTellsTheHostAndShows)
     EXPECT_LT(ringPixelsNear(frame, 838.3, 280.3, 8.5, 0xDA8E3A), 3);
     // The info dot follows the selection: band 4 is MID.
     EXPECT_TRUE(closeTo(frame.at(33, 70), 0xDA8E3A, 3)) << hex(frame.at(33, 70));
+}
+
+TEST(EditorInteraction, ADragEndsWhenAnotherWindowTakesThePointer)
+{
+    OpenEditor open(gPlugin, 1);
+    open.post(WM_LBUTTONDOWN, MK_LBUTTON, 838, 280); // band 4's node
+    open.post(WM_MOUSEMOVE, MK_LBUTTON, 700, 250);
+    pumpMessages(30);
+    ASSERT_EQ(GetCapture(), open.editor);
+    const float freq = open.plugin.get(35);
+    EXPECT_NEAR(freq, frequencyAtX(700), 2e-5f);
+    SetCapture(open.host.hwnd); // a host's own drag or dialog takes over
+    open.post(WM_MOUSEMOVE, 0, 400, 150);
+    pumpMessages(30);
+    EXPECT_EQ(open.plugin.get(35), freq); // the node no longer follows
+    EXPECT_EQ(GetCapture(), open.host.hwnd);
+    ReleaseCapture();
 }
 
 TEST(EditorInteraction, PressesRightPressesAndDoubleClicksReachTheHost)

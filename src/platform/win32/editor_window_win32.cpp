@@ -158,6 +158,17 @@ LRESULT handleMessage(PluginInstance& instance, HWND hwnd, UINT message, WPARAM 
     case WM_LBUTTONDOWN:
         SetFocus(hwnd);
         break;
+    case WM_CAPTURECHANGED:
+        // Another window took the pointer in the middle of a drag (a host's
+        // dialog, a task switch): the release will never come here, so the
+        // drag ends now, as a release would end it.
+        if (reinterpret_cast<HWND>(lParam) != hwnd) {
+            EditorReaction r = handleEditorEvent(instance, pointerEvent(EditorEventKind::Release, editor, 0, 0));
+            r.releasePointer = false; // the capture is another window's now
+            r.passToSystem = false;
+            applyReaction(instance, hwnd, r, message, wParam, lParam);
+        }
+        return 0;
     default: break;
     }
     EditorEvent event;
@@ -224,6 +235,10 @@ void closeEditorWindow(PluginInstance& instance)
         }
     }
     forgetWindow(editor); // a window that could not be destroyed is forgotten all the same
+    // The last editor of the module gone, so is its class: a module loaded
+    // again later registers it anew with its own window procedure. While
+    // another instance's editor is open this fails and changes nothing.
+    UnregisterClassW(kClassName, moduleHandle());
 }
 
 void idleEditorWindow(PluginInstance&) {}
