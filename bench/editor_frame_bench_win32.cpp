@@ -16,6 +16,7 @@
 #include "draw/gdiplus/gdiplus_canvas.h"
 #include "editor/editor_paint.h"
 #include "editor/widgets.h"
+#include "platform/win32/top_down_dib.h"
 #include "plugin/plugin_instance.h"
 
 using namespace orvane;
@@ -61,16 +62,9 @@ int main(int argc, char** argv)
     e->dispatcher(e, kVstMainsChanged, 0, 1, nullptr, 0.0f);
 
     const int w = kDesignWidth, h = kDesignHeight;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = -h;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
     HDC dc = CreateCompatibleDC(nullptr);
     void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP bitmap = createTopDownDib(dc, w, h, &bits);
     HGDIOBJ old = SelectObject(dc, bitmap);
 
     std::vector<float> l(kBlock), r(kBlock);

@@ -1,5 +1,7 @@
 #include "host/editor_frames.h"
 
+#include "platform/win32/top_down_dib.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -23,18 +25,11 @@ Frame captureFrame(HWND window)
     RECT client{};
     if (!window || !GetClientRect(window, &client) || client.right < 1 || client.bottom < 1) return frame;
     const int w = client.right, h = client.bottom;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = -h;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
     HDC screen = GetDC(nullptr);
     HDC dc = CreateCompatibleDC(screen);
     ReleaseDC(nullptr, screen);
     void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP bitmap = orvane::createTopDownDib(dc, w, h, &bits);
     if (bitmap && bits) {
         HGDIOBJ old = SelectObject(dc, bitmap);
         std::memset(bits, 0x55, size_t(w) * size_t(h) * 4); // anything not painted shows

@@ -246,6 +246,25 @@ void setShelfState(HostInstance& plugin)
     plugin.set(16, 0.625f);
 }
 
+// The window's region: the w x h rectangle with corners of 12-pixel
+// diameter cut off.
+void expectRoundedRegion(HWND window, int w, int h)
+{
+    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(GetWindowRgn(window, region), COMPLEXREGION);
+    RECT box{};
+    GetRgnBox(region, &box);
+    EXPECT_EQ(box.left, 0);
+    EXPECT_EQ(box.top, 0);
+    EXPECT_EQ(box.right, w);
+    EXPECT_EQ(box.bottom, h);
+    for (POINT out : {POINT{0, 0}, POINT{w - 1, 0}, POINT{0, h - 1}, POINT{w - 1, h - 1}, POINT{1, 1}})
+        EXPECT_FALSE(PtInRegion(region, out.x, out.y)) << out.x << "," << out.y;
+    for (POINT in : {POINT{w / 2, 0}, POINT{0, h / 2}, POINT{w - 1, h / 2}, POINT{w / 2, h - 1}, POINT{6, 6}})
+        EXPECT_TRUE(PtInRegion(region, in.x, in.y)) << in.x << "," << in.y;
+    DeleteObject(region);
+}
+
 TEST(EditorWindow, OpensAsTheHostsChildWithItsClassStylesSizeAndRegion)
 {
     OpenEditor open;
@@ -275,20 +294,7 @@ TEST(EditorWindow, OpensAsTheHostsChildWithItsClassStylesSizeAndRegion)
     EXPECT_EQ(where.left, 0);
     EXPECT_EQ(where.top, 0);
 
-    HRGN region = CreateRectRgn(0, 0, 0, 0);
-    ASSERT_EQ(GetWindowRgn(open.editor, region), COMPLEXREGION);
-    RECT box{};
-    GetRgnBox(region, &box);
-    EXPECT_EQ(box.left, 0);
-    EXPECT_EQ(box.top, 0);
-    EXPECT_EQ(box.right, 1240);
-    EXPECT_EQ(box.bottom, 760);
-    // Corners of 12-pixel diameter are cut; the edges between them are in.
-    for (POINT out : {POINT{0, 0}, POINT{1239, 0}, POINT{0, 759}, POINT{1239, 759}, POINT{1, 1}})
-        EXPECT_FALSE(PtInRegion(region, out.x, out.y)) << out.x << "," << out.y;
-    for (POINT in : {POINT{620, 0}, POINT{0, 380}, POINT{1239, 380}, POINT{620, 759}, POINT{6, 6}})
-        EXPECT_TRUE(PtInRegion(region, in.x, in.y)) << in.x << "," << in.y;
-    DeleteObject(region);
+    expectRoundedRegion(open.editor, 1240, 760);
 
     // A second open answers 0 and makes nothing.
     EXPECT_EQ(open.plugin.dispatch(kVstEditOpen, 0, 0, open.host.hwnd), 0);
@@ -478,15 +484,7 @@ TEST(EditorWindow, CompactModeResizesAndTellsTheHost)
     const Frame compact = open.frame();
     EXPECT_EQ(compact.width, 992);
     EXPECT_EQ(compact.height, 608);
-    // The rounded region follows the new size.
-    HRGN region = CreateRectRgn(0, 0, 0, 0);
-    ASSERT_EQ(GetWindowRgn(open.editor, region), COMPLEXREGION);
-    RECT box{};
-    GetRgnBox(region, &box);
-    EXPECT_EQ(box.right, 992);
-    EXPECT_EQ(box.bottom, 608);
-    EXPECT_FALSE(PtInRegion(region, 991, 607));
-    DeleteObject(region);
+    expectRoundedRegion(open.editor, 992, 608); // the region follows the new size
 
     // Close and re-open: still compact. The size icon sits at design (1196, 25) in it too.
     open.plugin.dispatch(kVstEditClose);

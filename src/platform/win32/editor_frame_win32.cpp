@@ -4,6 +4,7 @@
 #include "draw/gdiplus/gdiplus_canvas.h"
 #include "editor/editor_paint.h"
 #include "platform/win32/editor_window_win32.h"
+#include "platform/win32/top_down_dib.h"
 #include "plugin/plugin_instance.h"
 
 namespace orvane {
@@ -15,15 +16,8 @@ bool makeBackBuffer(EditorWindow& window, HDC target, int w, int h)
 {
     window.bufferDC = CreateCompatibleDC(target);
     if (!window.bufferDC) return false;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = -h; // top-down rows
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    window.bufferBitmap = CreateDIBSection(window.bufferDC, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    window.bufferBitmap = createTopDownDib(window.bufferDC, w, h, &bits);
     if (!window.bufferBitmap) {
         releaseBackBuffer(window);
         return false;
