@@ -115,6 +115,20 @@ void fillEllipse(Canvas& canvas, RectF box, const Paint& paint);
 void strokeEllipse(Canvas& canvas, RectF box, const Pen& pen);
 void strokeArc(Canvas& canvas, RectF box, float startDegrees, float sweepDegrees, const Pen& pen);
 
+// A graph of a function: points with increasing x, joined by straight lines
+// (tension 0) or by a cardinal spline of that tension, as addPolyline and
+// addCardinalSpline join them. The editor's response curves and spectra are
+// such graphs; a backend may draw them on a faster route than a general
+// path, with the same look (caps and joins do not show on a smooth graph).
+struct Curve {
+    const PointF* points = nullptr;
+    int count = 0;
+    float tension = 0.0f;
+};
+void strokeCurve(Canvas& canvas, const Curve& curve, const Pen& pen);
+// The area between the curve and the horizontal line y = baseline.
+void fillCurveArea(Canvas& canvas, const Curve& curve, float baseline, const Paint& paint);
+
 // An ellipse filled like a GDI+ path gradient on it: `centre` at its centre,
 // `surround` at its edge, interpolated along each radius.
 void fillEllipseRadial(Canvas& canvas, RectF box, Argb centre, Argb surround);
@@ -182,5 +196,9 @@ CanvasBitmap* resampledBitmap(const CanvasBitmap& source, int w, int h);
 // Draws the whole bitmap into `dest` (world units); a bitmap of the canvas's
 // own pixel size drawn over the whole world is copied pixel for pixel.
 void drawBitmap(Canvas& canvas, const CanvasBitmap& bitmap, RectF dest);
+
+// Replaces every pixel of the canvas's target with the bitmap's, which has
+// the target's size: the cheapest way to start a frame from a layer.
+void copyBitmap(Canvas& canvas, const CanvasBitmap& bitmap);
 
 } // namespace orvane

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "draw/canvas.h"
+#include "draw/curve_path.h"
 
 namespace orvane {
 
@@ -79,6 +80,30 @@ void addPolyline(Path& path, const PointF* p, int count)
     if (count < 1) return;
     moveTo(path, p[0]);
     for (int i = 1; i < count; ++i) lineTo(path, p[i]);
+}
+
+void addCurve(Path& path, const Curve& curve)
+{
+    if (curve.tension > 0.0f) addCardinalSpline(path, curve.points, curve.count, curve.tension);
+    else addPolyline(path, curve.points, curve.count);
+}
+
+void strokeCurveAsPath(Canvas& canvas, const Curve& curve, const Pen& pen)
+{
+    Path path;
+    addCurve(path, curve);
+    strokePath(canvas, path, pen);
+}
+
+void fillCurveAreaAsPath(Canvas& canvas, const Curve& curve, float baseline, const Paint& paint)
+{
+    if (curve.count < 2) return;
+    Path path;
+    addCurve(path, curve);
+    lineTo(path, {curve.points[curve.count - 1].x, baseline});
+    lineTo(path, {curve.points[0].x, baseline});
+    closeFigure(path);
+    fillPath(canvas, path, paint);
 }
 
 void fillRect(Canvas& canvas, RectF r, const Paint& paint)

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "editor/editor_layout.h"
 #include "plugin/host_requests.h"
 #include "plugin/parameter_writes.h"
 #include "plugin/plugin_instance.h"
@@ -74,22 +73,10 @@ bool applyTypedValue(PluginInstance& instance, int id, float value)
 {
     if (id > kParamCount - 1 || id < 0) return false;
     pushUndo(instance);
+    // Display units to normalised: the parameter model's own maps (Scale and
+    // Mix in percent); switches and codes take no typed value.
     float x = 0.0f;
-    switch (id) {
-    case kParamScale: x = std::clamp(value / 100.0f, 0.0f, 2.0f) * 0.5f; break;
-    case kParamMix: x = std::clamp(value / 100.0f, 0.0f, 1.0f); break;
-    case kParamOutput: x = (std::clamp(value, -18.0f, 18.0f) + 18.0f) / 36.0f; break;
-    default:
-        if (id >= kParamChar) return false;
-        switch (id % kParamsPerBand) {
-        case kKindFreq: x = normalizedFrequency(value); break;
-        case kKindGain: x = normalizedGain(value); break;
-        case kKindQ: x = normalizedQ(value); break;
-        case kKindDyn: x = normalizedDynamicRange(value); break;
-        case kKindThresh: x = normalizedThreshold(value); break;
-        default: return false;
-        }
-    }
+    if (!normalizedFromTyped(id, value, x)) return false;
     commitParameter(instance, id, std::clamp(x, 0.0f, 1.0f));
     saveEdit(instance);
     return true;

@@ -118,11 +118,22 @@ float curveFrequency(int k)
     return 20.0f * std::pow(1000.0f, float(k) / float(kCurvePoints - 1));
 }
 
-float normalizedFrequency(float hz) { return std::log10(std::clamp(hz, 20.0f, 20000.0f) / 20.0f) / 3.0f; }
-float normalizedGain(float db) { return (std::clamp(db, -24.0f, 24.0f) + 24.0f) / 48.0f; }
-float normalizedQ(float q) { return std::log(std::clamp(q, 0.15f, 36.0f) / 0.15f) / std::log(kQRatio); }
-float normalizedDynamicRange(float db) { return (std::clamp(db, -12.0f, 12.0f) + 12.0f) / 24.0f; }
-float normalizedThreshold(float db) { return (std::clamp(db, -48.0f, 0.0f) + 48.0f) / 48.0f; }
+namespace {
+
+float bandNormalized(int kind, float value)
+{
+    float x = 0.0f;
+    normalizedFromTyped(bandParamId(0, kind), value, x);
+    return x;
+}
+
+} // namespace
+
+float normalizedFrequency(float hz) { return bandNormalized(kKindFreq, hz); }
+float normalizedGain(float db) { return bandNormalized(kKindGain, db); }
+float normalizedQ(float q) { return bandNormalized(kKindQ, q); }
+float normalizedDynamicRange(float db) { return bandNormalized(kKindDyn, db); }
+float normalizedThreshold(float db) { return bandNormalized(kKindThresh, db); }
 
 bool shapeHasGain(int shape)
 {

@@ -1,11 +1,58 @@
 #include "editor/editor_paint.h"
 
 #include "dsp/analyzer.h"
+#include "editor/chrome.h"
 #include "editor/editor_state.h"
 #include "editor/widgets.h"
 #include "plugin/plugin_instance.h"
 
 namespace orvane {
+
+namespace {
+
+// A layer of the client size, painted once by `paint`; null when there is
+// no memory for it (the frame then paints the layer's content itself).
+template <class Paint>
+CanvasBitmap* makeLayer(int width, int height, Paint paint)
+{
+    CanvasBitmap* layer = createBitmap(width, height);
+    if (!layer) return nullptr;
+    Canvas* g = openLayerCanvas(*layer);
+    setWorldScale(*g, float(width) / float(kDesignWidth), float(height) / float(kDesignHeight));
+    paint(*g);
+    closeLayerCanvas(g);
+    return layer;
+}
+
+void prepareLayers(EditorState& editor, int width, int height)
+{
+    const CanvasBitmap* layer = editor.staticLayer;
+    if (layer && bitmapWidth(*layer) == width && bitmapHeight(*layer) == height) return;
+    destroyBitmap(editor.staticLayer);
+    destroyBitmap(editor.plotOverlay);
+    editor.staticLayer = makeLayer(width, height, [&](Canvas& g) { paintStaticLayer(g, editor); });
+    editor.plotOverlay = makeLayer(width, height, [](Canvas& g) { paintPlotOverlay(g); });
+}
+
+// The chrome of this frame: the one painted before when its inputs are the
+// same, else painted anew into a transparent layer.
+void prepareChrome(EditorState& editor, const ChromeInputs& inputs, int width, int height)
+{
+    const CanvasBitmap* layer = editor.chromeLayer;
+    if (layer && bitmapWidth(*layer) == width && bitmapHeight(*layer) == height && editor.chromeKey
+        && *editor.chromeKey == inputs)
+        return;
+    destroyBitmap(editor.chromeLayer);
+    editor.chromeLayer = makeLayer(width, height, [&](Canvas& g) { paintChrome(g, inputs); });
+    editor.chromeKey = editor.chromeLayer ? std::make_shared<ChromeInputs>(inputs) : nullptr;
+}
+
+} // namespace
+
+bool pointerIn(const EditorState& editor, DesignRect r)
+{
+    return editor.lastPointer.x >= 0 && contains(r, editor.lastPointer.x, editor.lastPointer.y);
+}
 
 void paintEditorFrame(PluginInstance& instance, Canvas& g, int clientWidth, int clientHeight)
 {
@@ -20,24 +67,25 @@ void paintEditorFrame(PluginInstance& instance, Canvas& g, int clientWidth, int 
         computeSpectrum(instance.engine.rings, instance.engine.spectrum, frame.sampleRate, editor.spectrumPre,
                         editor.spectrumPost, editor.spectrumMid, editor.spectrumSide);
 
-    CanvasBitmap* layer = editor.staticLayer;
-    if (!layer || bitmapWidth(*layer) != clientWidth || bitmapHeight(*layer) != clientHeight) {
-        destroyBitmap(layer);
-        layer = editor.staticLayer = createBitmap(clientWidth, clientHeight);
-        if (layer) {
-            Canvas* lg = openLayerCanvas(*layer);
-            setWorldScale(*lg, float(clientWidth) / float(kDesignWidth), float(clientHeight) / float(kDesignHeight));
-            paintStaticLayer(*lg, editor);
-            closeLayerCanvas(lg);
-        }
-    }
-    if (layer) drawBitmap(g, *layer, {0.0f, 0.0f, float(kDesignWidth), float(kDesignHeight)});
+    prepareLayers(editor, clientWidth, clientHeight);
+    if (editor.staticLayer) copyBitmap(g, *editor.staticLayer);
     else paintStaticLayer(g, editor);
 
+    const ChromeInputs chrome = chromeInputsOf(frame, editor);
+    prepareChrome(editor, chrome, clientWidth, clientHeight);
+    if (editor.chromeLayer) {
+        for (const RectF& region : kChromeRegions) {
+            pushClip(g, region);
+            drawBitmap(g, *editor.chromeLayer, {0.0f, 0.0f, float(kDesignWidth), float(kDesignHeight)});
+            popClip(g);
+        }
+    } else {
+        paintChrome(g, chrome);
+    }
+
     const FramePaint p{g, frame, curves, editor};
-    paintHeader(p);
     paintGraph(p);
-    paintLowerPanels(p);
+    paintOutputTitle(g, frame.settings.autoGain != 0, frame.autoGainDb);
     if (editor.vaultOpen) paintVault(p);
     if (frame.shieldTripped) paintShieldOverlay(p);
 }

@@ -33,13 +33,15 @@ struct FramePaint {
 void paintStaticLayer(Canvas& g, EditorState& editor);
 void paintBackground(Canvas& g);
 void paintPlotBackdrop(Canvas& g);
+// The arcs and the grid over the signal glow: painted once per client size
+// into a transparent layer that each frame draws in their place.
+void paintPlotOverlay(Canvas& g);
 void paintLowerPanelBodies(Canvas& g, std::map<unsigned, CanvasBitmap*>& knobCache);
 
-// The frame's layers above the static one, in painting order.
-void paintHeader(const FramePaint& p);
+// The frame's layers above the static one and the chrome (editor/chrome.h),
+// in painting order.
 void paintGraph(const FramePaint& p);
-void paintToolbar(const FramePaint& p);
-void paintLowerPanels(const FramePaint& p);
+void paintOutputTitle(Canvas& g, bool autoGain, float autoGainDb);
 void paintVault(const FramePaint& p);
 void paintShieldOverlay(const FramePaint& p);
 

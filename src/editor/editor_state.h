@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "plugin/vst2_abi.h"
@@ -18,6 +19,7 @@
 namespace orvane {
 
 struct CanvasBitmap;
+struct ChromeInputs;
 struct EditorWindow; // the platform's window record; see platform/window.h
 
 constexpr int kDesignWidth = 1240;
@@ -46,6 +48,9 @@ struct EditorState {
     float editorScale = 1.0f;     // 1.0 or 0.8; never saved
     std::map<unsigned, CanvasBitmap*> knobCache; // knob bodies by size key; emptied when the window closes
     CanvasBitmap* staticLayer = nullptr; // what no state changes, at the client size; dropped with the cache
+    CanvasBitmap* plotOverlay = nullptr; // the plot's arcs and grid, likewise
+    CanvasBitmap* chromeLayer = nullptr; // the chrome as last painted, for `chromeKey`
+    std::shared_ptr<ChromeInputs> chromeKey;
 
     int32_t selectedBand = 0;
     int32_t hoverNode = -1;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "editor/chrome.h"
 #include "editor/editor_paint.h"
 #include "editor/editor_state.h"
 #include "editor/editor_text.h"
@@ -48,27 +49,18 @@ void drawSpectrum(Canvas& g, const float* v, const SpectrumLook& look, float* pe
             peakPoints[k] = {x, levelY(peak[k])};
         }
     }
-    if (look.filled) {
-        Path area;
-        addCardinalSpline(area, points, kSpectrumBins, 0.35f);
-        lineTo(area, {1184.0f, 510.0f});
-        lineTo(area, {58.0f, 510.0f});
-        closeFigure(area);
-        fillPath(g, area, vertical(std::min(498.0f, top), withAlpha(look.glow, 0x4C), 510.0f, withAlpha(look.glow, 0)));
-    }
-    Path curve;
-    addCardinalSpline(curve, points, kSpectrumBins, 0.35f);
+    const Curve curve{points, kSpectrumBins, 0.35f};
+    if (look.filled)
+        fillCurveArea(g, curve, 510.0f, vertical(std::min(498.0f, top), withAlpha(look.glow, 0x4C), 510.0f, withAlpha(look.glow, 0)));
     if ((look.glow >> 24) != 0) {
-        strokePath(g, curve, roundPen(withAlpha(look.glow, 0x22), 5.8f));
-        strokePath(g, curve, roundPen(withAlpha(look.glow, 0x52), 2.8f));
+        strokeCurve(g, curve, roundPen(withAlpha(look.glow, 0x22), 5.8f));
+        strokeCurve(g, curve, roundPen(withAlpha(look.glow, 0x52), 2.8f));
     }
-    strokePath(g, curve, roundPen(look.line, 1.35f));
+    strokeCurve(g, curve, roundPen(look.line, 1.35f));
     if (peak) {
-        Path peakLine;
-        addCardinalSpline(peakLine, peakPoints, kSpectrumBins, 0.35f);
         Pen dotted = pen(withAlpha(look.line, 0x58), 1.0f);
         dotted.dash = Dash::Dotted;
-        strokePath(g, peakLine, dotted);
+        strokeCurve(g, Curve{peakPoints, kSpectrumBins, 0.35f}, dotted);
     }
 }
 
@@ -109,28 +101,21 @@ void drawSelectedCurve(const FramePaint& p, float r)
         top = std::min(top, pt.y);
         bottom = std::max(bottom, pt.y);
     }
-    Path area;
-    addPolyline(area, points, kCurvePoints);
-    lineTo(area, {1184.0f, y0});
-    lineTo(area, {58.0f, y0});
-    closeFigure(area);
-    fillPath(p.g, area, vertical(std::min(top, y0 - 6.0f), withAlpha(c, 0x30), std::max(bottom, y0 + 6.0f), withAlpha(c, 0x0E)));
-    Path line;
-    addPolyline(line, points, kCurvePoints);
-    strokePath(p.g, line, pen(withAlpha(c, 0x96), 1.45f));
+    const Curve curve{points, kCurvePoints, 0.0f};
+    fillCurveArea(p.g, curve, y0, vertical(std::min(top, y0 - 6.0f), withAlpha(c, 0x30), std::max(bottom, y0 + 6.0f), withAlpha(c, 0x0E)));
+    strokeCurve(p.g, curve, pen(withAlpha(c, 0x96), 1.45f));
 }
 
 void drawSummedCurve(Canvas& g, const float* db, float r, Argb colour, float width, bool dashed)
 {
     PointF points[kCurvePoints];
     curvePoints(db, r, points);
-    Path line;
-    addPolyline(line, points, kCurvePoints);
-    if (!dashed && width >= 1.8f) strokePath(g, line, roundPen(withAlpha(colour, 0x22), 2.6f * width));
+    const Curve curve{points, kCurvePoints, 0.0f};
+    if (!dashed && width >= 1.8f) strokeCurve(g, curve, roundPen(withAlpha(colour, 0x22), 2.6f * width));
     Pen main = roundPen(colour, width);
     main.roundCaps = false;
     if (dashed) main.dash = Dash::Dashed;
-    strokePath(g, line, main);
+    strokeCurve(g, curve, main);
 }
 
 void drawNodes(const FramePaint& p, float r)
@@ -184,6 +169,17 @@ void drawMeters(Canvas& g, float peakL, float peakR)
 
 } // namespace
 
+void paintInfoLine(const ChromePaint& p)
+{
+    const EngineSettings& s = p.c.settings;
+    fillEllipse(p.g, kInfoDot, solid(routeColour(s.bands[p.c.selectedBand].route)));
+    TextStyle info;
+    info.font = uiFont(9.0f, true);
+    info.colour = 0xFFDCDFE4;
+    info.vertical = Align::Centre;
+    drawText(p.g, infoLineText(s, p.c.selectedBand), kInfoText, info);
+}
+
 void paintPlotBackdrop(Canvas& g)
 {
     const Paint backdrop = vertical(86.0f, 0xFF0A0B0D, 510.0f, 0xFF060708);
@@ -197,21 +193,37 @@ void paintPlotBackdrop(Canvas& g)
     popClip(g);
 }
 
+void paintPlotOverlay(Canvas& g)
+{
+    pushClip(g, kPlotClip);
+    for (int k = 1; k <= 3; ++k) {
+        const float a = 138.0f * k;
+        strokeEllipse(g, {621.0f - 1.45f * a, 510.0f - 0.72f * a, 2.9f * a, 1.44f * a}, pen(0x10B2B6BC, 1.0f));
+    }
+    // The grid lines sit at fractions of the range, so at the same places
+    // for either range.
+    Path grid;
+    for (float f : {30.0f, 50.0f, 100.0f, 200.0f, 300.0f, 500.0f, 1000.0f, 2000.0f, 3000.0f, 5000.0f, 10000.0f, 16000.0f}) {
+        moveTo(grid, {xOfFrequency(f), 86.0f});
+        lineTo(grid, {xOfFrequency(f), 510.0f});
+    }
+    for (int step = -3; step <= 3; ++step) {
+        if (step == 0) continue;
+        const float y = yOfDecibels(12.0f * step / 4.0f, 12.0f);
+        moveTo(grid, {58.0f, y});
+        lineTo(grid, {1184.0f, y});
+    }
+    strokePath(g, grid, pen(kGridColour, 1.0f));
+    strokeLine(g, {58.0f, yOfDecibels(0.0f, 12.0f)}, {1184.0f, yOfDecibels(0.0f, 12.0f)}, pen(0x60BCC0C6, 1.0f));
+    popClip(g);
+}
+
 void paintGraph(const FramePaint& p)
 {
     Canvas& g = p.g;
     const EngineSettings& s = p.frame.settings;
     EditorState& e = p.editor;
     const float r = decibelRange(s.range24 != 0);
-
-    const BandSettings& selected = s.bands[e.selectedBand];
-    fillEllipse(g, kInfoDot, solid(routeColour(selected.route)));
-    TextStyle info;
-    info.font = uiFont(9.0f, true);
-    info.colour = 0xFFDCDFE4;
-    info.vertical = Align::Centre;
-    drawText(g, infoLineText(s, e.selectedBand), kInfoText, info);
-    paintToolbar(p);
 
     pushClip(g, kPlotClip);
     float sum = 0.0f;
@@ -220,24 +232,8 @@ void paintGraph(const FramePaint& p)
     if (o > 0.02f)
         fillRect(g, {58.0f, 319.2f, 1126.0f, 190.8f},
                  vertical(319.2f, 0x00DA8E3A, 510.0f, withAlpha(0xDA8E3A, unsigned(std::floor(16.0f * o)))));
-    for (int k = 1; k <= 3; ++k) {
-        const float a = 138.0f * k;
-        strokeEllipse(g, {621.0f - 1.45f * a, 510.0f - 0.72f * a, 2.9f * a, 1.44f * a}, pen(0x10B2B6BC, 1.0f));
-    }
-
-    Path grid;
-    for (float f : {30.0f, 50.0f, 100.0f, 200.0f, 300.0f, 500.0f, 1000.0f, 2000.0f, 3000.0f, 5000.0f, 10000.0f, 16000.0f}) {
-        moveTo(grid, {xOfFrequency(f), 86.0f});
-        lineTo(grid, {xOfFrequency(f), 510.0f});
-    }
-    for (int step = -3; step <= 3; ++step) {
-        if (step == 0) continue;
-        const float y = yOfDecibels(r * step / 4.0f, r);
-        moveTo(grid, {58.0f, y});
-        lineTo(grid, {1184.0f, y});
-    }
-    strokePath(g, grid, pen(kGridColour, 1.0f));
-    strokeLine(g, {58.0f, yOfDecibels(0.0f, r)}, {1184.0f, yOfDecibels(0.0f, r)}, pen(0x60BCC0C6, 1.0f));
+    if (p.editor.plotOverlay) drawBitmap(g, *p.editor.plotOverlay, {0.0f, 0.0f, 1240.0f, 760.0f});
+    else paintPlotOverlay(g);
 
     drawAnalyzer(p);
     drawSelectedCurve(p, r);

@@ -2,6 +2,7 @@
 // three round icons.
 #include <string>
 
+#include "editor/chrome.h"
 #include "editor/editor_paint.h"
 #include "editor/editor_state.h"
 #include "editor/widgets.h"
@@ -43,11 +44,6 @@ std::string presetFieldText(int program)
 
 } // namespace
 
-bool pointerIn(const EditorState& editor, DesignRect r)
-{
-    return editor.lastPointer.x >= 0 && contains(r, editor.lastPointer.x, editor.lastPointer.y);
-}
-
 void paintBackground(Canvas& g)
 {
     fillRect(g, {0, 0, 1240, 760}, vertical(0.0f, 0xFF131416, 760.0f, 0xFF0B0C0E));
@@ -67,11 +63,11 @@ void paintBackground(Canvas& g)
     strokePath(g, outline, pen(0xAF3E4148, 1.0f));
 }
 
-void paintHeader(const FramePaint& p)
+void paintHeaderControls(const ChromePaint& p)
 {
     Canvas& g = p.g;
-    const EditorState& editor = p.editor;
-    const FrameSnapshot& frame = p.frame;
+    const ChromeInputs& editor = p.c;
+    const ChromeInputs& frame = p.c;
 
     const bool lit[kHeaderButtonCount] = {
         false, editor.vaultOpen, false, frame.abShowsB, false, frame.undoAvailable, editor.vaultOpen,

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "editor/chrome.h"
 #include "editor/editor_paint.h"
 #include "editor/editor_state.h"
 #include "editor/editor_text.h"
@@ -26,30 +27,30 @@ const char* const kAnalyzerLabels[4] = {"ANA: POST", "ANA: PRE+POST", "ANA: M / 
 const char* const kCharacterToolLabels[3] = {"CHAR: CLEAN", "CHAR: CONSOLE", "CHAR: TUBE"};
 
 // A button whose hover comes from the pointer position.
-void pointerButton(const FramePaint& p, DesignRect r, float height, const std::string& label, bool active,
+void pointerButton(const ChromePaint& p, DesignRect r, float height, const std::string& label, bool active,
                    Argb accent, float fontSize)
 {
     RectF box = toRectF(r);
     box.h = height;
-    drawButton(p.g, box, label, pointerIn(p.editor, r), active, accent, fontSize);
+    drawButton(p.g, box, label, pointerIn(p.c, r), active, accent, fontSize);
 }
 
-void paintBandMatrix(const FramePaint& p)
+void paintBandMatrix(const ChromePaint& p)
 {
     Canvas& g = p.g;
-    const EngineSettings& s = p.frame.settings;
+    const EngineSettings& s = p.c.settings;
     for (int i = 0; i < kBandCount; ++i) {
         const BandSettings& b = s.bands[i];
         const DesignRect cell = bandMatrixCell(i);
         const RectF r = toRectF(cell);
         const Argb c = routeColour(b.route);
         const bool on = b.on != 0;
-        if (i == p.editor.selectedBand) {
+        if (i == p.c.selectedBand) {
             const Paint fill = solid(0xFF222428);
             const Pen outline = pen(c, 1.4f);
             roundedRect(g, r, 4.5f, &fill, &outline);
         } else {
-            const Paint fill = solid(pointerIn(p.editor, cell) ? 0xFF191B1E : 0xFF0F1013);
+            const Paint fill = solid(pointerIn(p.c, cell) ? 0xFF191B1E : 0xFF0F1013);
             const Pen outline = pen(on ? 0xBE4A4E56 : 0x962C2E34, 1.0f);
             roundedRect(g, r, 4.5f, &fill, &outline);
         }
@@ -73,29 +74,29 @@ void paintBandMatrix(const FramePaint& p)
     }
 }
 
-void paintKnobs(const FramePaint& p, int first, int last, Argb bandAccent)
+void paintKnobs(const ChromePaint& p, int first, int last, Argb bandAccent)
 {
-    const EditorState& e = p.editor;
+    const ChromeInputs& e = p.c;
     for (int k = first; k <= last; ++k) {
         const int id = knobParameter(k, e.selectedBand);
-        const std::string text = paramDisplayText(p.frame.settings, id).substr(0, 31);
+        const std::string text = paramDisplayText(p.c.settings, id).substr(0, 31);
         KnobLook look;
-        look.value = p.frame.paramValues[id];
+        look.value = p.c.paramValues[id];
         look.valueText = text;
         look.hover = e.hoverKnob == k;
-        look.typeInTarget = e.typeIn.target == id;
+        look.typeInTarget = e.typeInTarget == id;
         look.dragging = e.dragKnob == k;
         look.accent = k < 5 ? bandAccent : k == 7 ? kAmber : kWhiteAccent;
         drawKnobFace(p.g, kKnobs[k], look);
-        if (look.typeInTarget && !e.typeIn.text.empty())
-            drawEntryBubble(p.g, kKnobs[k].cx, kKnobs[k].cy, kKnobs[k].radius, e.typeIn);
+        if (look.typeInTarget && !e.typeInText.empty())
+            drawEntryBubble(p.g, kKnobs[k].cx, kKnobs[k].cy, kKnobs[k].radius, e.typeInText);
     }
 }
 
-void paintInspector(const FramePaint& p)
+void paintInspector(const ChromePaint& p)
 {
-    const EngineSettings& s = p.frame.settings;
-    const BandSettings& b = s.bands[p.editor.selectedBand];
+    const EngineSettings& s = p.c.settings;
+    const BandSettings& b = s.bands[p.c.selectedBand];
     const Argb a = routeColour(b.route);
     for (int j = 0; j < 7; ++j) pointerButton(p, shapeButton(j), 21.0f, kShapeLabels[j], b.shape == j, a, 8.2f);
     pointerButton(p, kOnOffButton, 21.0f, b.on ? "ON" : "OFF", b.on != 0, 0xFF72A67C, 8.5f);
@@ -107,12 +108,9 @@ void paintInspector(const FramePaint& p)
     paintKnobs(p, 0, 4, a);
 }
 
-void paintOutputStage(const FramePaint& p)
+void paintOutputStage(const ChromePaint& p)
 {
-    const EngineSettings& s = p.frame.settings;
-    const std::string title =
-        s.autoGain ? "MATCH " + formatFixed(p.frame.autoGainDb, 1, true) + " dB" : std::string("OUTPUT STAGE");
-    drawPanelTitle(p.g, kOutputPanel, title);
+    const EngineSettings& s = p.c.settings;
     for (int n = 0; n < 3; ++n)
         pointerButton(p, characterButton(n), 22.0f, kCharacterLabels[n], s.character == n, kAmber, 8.2f);
     pointerButton(p, kScaleResetButton, 22.0f, "100%", std::fabs(s.scale - 1.0f) < 0.01f, kWhiteAccent, 8.2f);
@@ -121,9 +119,9 @@ void paintOutputStage(const FramePaint& p)
 
 } // namespace
 
-void paintToolbar(const FramePaint& p)
+void paintToolbar(const ChromePaint& p)
 {
-    const EngineSettings& s = p.frame.settings;
+    const EngineSettings& s = p.c.settings;
     const int mode = std::clamp(int(s.analyzerMode), 0, 3);
     const int character = std::clamp(int(s.character), 0, 2);
     const struct { const char* label; float size; Argb accent; bool active; } tools[kToolbarButtonCount] = {
@@ -147,7 +145,12 @@ void paintLowerPanelBodies(Canvas& g, KnobCache& cache)
     for (const KnobSpec& knob : kKnobs) drawKnobBase(g, knob, cache);
 }
 
-void paintLowerPanels(const FramePaint& p)
+void paintOutputTitle(Canvas& g, bool autoGain, float autoGainDb)
+{
+    drawPanelTitle(g, kOutputPanel, autoGain ? "MATCH " + formatFixed(autoGainDb, 1, true) + " dB" : "OUTPUT STAGE");
+}
+
+void paintLowerControls(const ChromePaint& p)
 {
     paintBandMatrix(p);
     paintInspector(p);

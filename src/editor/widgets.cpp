@@ -122,7 +122,10 @@ void releaseEditorDrawing(EditorState& editor)
 {
     releaseKnobCache(editor.knobCache);
     destroyBitmap(editor.staticLayer);
-    editor.staticLayer = nullptr;
+    destroyBitmap(editor.plotOverlay);
+    destroyBitmap(editor.chromeLayer);
+    editor.staticLayer = editor.plotOverlay = editor.chromeLayer = nullptr;
+    editor.chromeKey.reset();
 }
 
 CanvasBitmap* renderKnobBody(unsigned s)
@@ -232,7 +235,7 @@ void drawKnobFace(Canvas& g, const KnobSpec& spec, const KnobLook& look)
     drawText(g, look.valueText, box, value);
 }
 
-void drawEntryBubble(Canvas& g, float cx, float cy, float radius, const TypeInState& typeIn)
+void drawEntryBubble(Canvas& g, float cx, float cy, float radius, const std::string& typedText)
 {
     float top = cy - radius - 30.0f;
     if (top < 4.0f) top = cy + radius + 22.0f;
@@ -245,7 +248,7 @@ void drawEntryBubble(Canvas& g, float cx, float cy, float radius, const TypeInSt
     style.colour = 0xFFEEAE5C;
     style.horizontal = Align::Centre;
     style.vertical = Align::Centre;
-    drawText(g, "KEY: " + typeIn.text + "_", box, style);
+    drawText(g, "KEY: " + typedText + "_", box, style);
 }
 
 } // namespace orvane

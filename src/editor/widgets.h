@@ -59,7 +59,7 @@ void drawKnobBase(Canvas& g, const KnobSpec& spec, KnobCache& cache);
 void drawKnobFace(Canvas& g, const KnobSpec& spec, const KnobLook& look);
 
 // "KEY: " + the typed text + "_" above (or below) the knob.
-void drawEntryBubble(Canvas& g, float cx, float cy, float radius, const TypeInState& typeIn);
+void drawEntryBubble(Canvas& g, float cx, float cy, float radius, const std::string& typedText);
 
 // Size key of a knob radius: round(r) within 10..72.
 unsigned knobSizeKey(float radius);

@@ -30,6 +30,11 @@ bool userAppDataFolder(char* out, size_t capacity);
 // Creates one folder level; true when it exists afterwards. No heap.
 bool createFolder(const char* path);
 
+// Creates a folder and every missing parent; true when it exists afterwards.
+// On POSIX the new folders get mode 0700, as the XDG rules ask of per-user
+// folders. No heap.
+bool createFolders(const char* path);
+
 // Appends bytes to a file, creating it; false when it cannot be opened or
 // the write fails. No heap.
 bool appendToFile(const char* path, const char* bytes, size_t length);
@@ -44,9 +49,25 @@ uint64_t millisecondTicks();
 // No heap.
 void localTimeText(char* out, size_t capacity);
 
+// The size of a regular file. No heap.
+bool fileSize(const char* path, uint64_t& size);
+
+// Reads up to `capacity` bytes from `offset` on; answers the bytes read (0 at
+// the end), or -1 when the file cannot be read. No heap.
+long readFileAt(const char* path, uint64_t offset, char* out, size_t capacity);
+
+// Replaces the file by its own bytes from `offset` to the end, through a
+// temporary file renamed into place, so a reader sees the old content or the
+// new. False (and the file unchanged) on any failure. No heap.
+bool keepFileTail(const char* path, uint64_t offset);
+
 // Whole-file helpers for ordinary (non-realtime) use.
 bool fileSize(const std::string& path, uint64_t& size);
 bool readWholeFile(const std::string& path, std::string& bytes);
+
+// Reads at most `limit` bytes of a regular file; false for anything else (a
+// folder, a device, a pipe, which it never waits on) or a read error.
+bool readFileHead(const std::string& path, size_t limit, std::string& bytes);
 
 // Writes `bytes` to a new temporary file in the same folder and renames it
 // over `path`, so that readers see the old content or the new, never a

@@ -43,6 +43,9 @@ void copyParamDisplay(PluginInstance& instance, int index, void* ptr)
 void announceSampleRate(PluginInstance& instance, float rate)
 {
     if (!(rate > 8000.0f)) rate = 48000.0f; // also catches NaN
+    // +infinity is a rate above any the engine runs at, like 1e9; the stored
+    // rate stays finite, so the JSON snapshot stays valid JSON.
+    if (std::isinf(rate)) rate = static_cast<float>(kMaxSampleRate);
     WriterScope scope(instance);
     instance.sampleRate = rate;
     // Compare with the rate the engine can actually run at, so that a repeated

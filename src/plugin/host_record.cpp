@@ -1,6 +1,7 @@
 #include "plugin/host_record.h"
 
 #include "plugin/dispatcher.h"
+#include "plugin/factory_presets.h"
 #include "plugin/guarded_entry.h"
 #include "plugin/parameter_writes.h"
 #include "plugin/plugin_instance.h"
@@ -76,7 +77,7 @@ void fillEffectRecord(VstEffectRecord& record, PluginInstance* instance)
     record.processDoubleReplacing = nullptr;
     record.setParameter = recordSetParameter;
     record.getParameter = recordGetParameter;
-    record.numPrograms = 64;
+    record.numPrograms = kPresetCount;
     record.numParams = kParamCount;
     record.numInputs = 2;
     record.numOutputs = 2;

@@ -57,7 +57,7 @@ const ParamInfo kBandKinds[kParamsPerBand] = {
     /* Thresh */ {"Thresh", "dB", Mapping::Linear,  -48.0f,  48.0f,  Display::WholeDb,     nullptr,  nullptr},
 };
 
-const ParamInfo kGlobals[kParamCount - 8 * kParamsPerBand] = {
+const ParamInfo kGlobals[kParamCount - kParamScale] = {
     /* 80 */ {"Scale",    "%",  Mapping::Linear,    0.0f,   2.0f,  Display::Percent,       nullptr,  nullptr},
     /* 81 */ {"Mix",      "%",  Mapping::Linear,    0.0f,   1.0f,  Display::Percent,       nullptr,  nullptr},
     /* 82 */ {"Output",   "dB", Mapping::Linear,  -18.0f,  36.0f,  Display::SignedDb,      nullptr,  nullptr},
@@ -78,7 +78,7 @@ const int kSlopeDb[] = {12, 24, 36, 48, 6, 96};
 
 const ParamInfo& infoOf(int id)
 {
-    return id < 8 * kParamsPerBand ? kBandKinds[id % kParamsPerBand] : kGlobals[id - 80];
+    return id < kParamScale ? kBandKinds[id % kParamsPerBand] : kGlobals[id - kParamScale];
 }
 
 // Where a parameter lives in a settings record: exactly one pointer is set.
@@ -133,8 +133,8 @@ float clamp01(float x) { return std::clamp(x, 0.0f, 1.0f) + 0.0f; } // + 0 turns
 float physicalOf(const ParamInfo& p, float x)
 {
     switch (p.mapping) {
-    case Mapping::Frequency: return 20.0f * std::pow(1000.0f, x);
-    case Mapping::QFactor: return 0.15f * std::pow(kQRatio, x);
+    case Mapping::Frequency: return kFreqLow * std::pow(kFreqHigh / kFreqLow, x);
+    case Mapping::QFactor: return kQLow * std::pow(kQRatio, x);
     default: return p.span * x + p.low;
     }
 }
@@ -142,9 +142,8 @@ float physicalOf(const ParamInfo& p, float x)
 float normalizedOf(const ParamInfo& p, float v)
 {
     switch (p.mapping) {
-    case Mapping::Frequency: return std::log10(std::clamp(v, 20.0f, 20000.0f) / 20.0f) / 3.0f;
-    case Mapping::QFactor:
-        return std::log(std::clamp(v, 0.15f, 36.0f) / 0.15f) / std::log(kQRatio);
+    case Mapping::Frequency: return std::log10(std::clamp(v, kFreqLow, kFreqHigh) / kFreqLow) / 3.0f;
+    case Mapping::QFactor: return std::log(std::clamp(v, kQLow, kQHigh) / kQLow) / std::log(kQRatio);
     default: return (std::clamp(v, p.low, p.low + p.span) - p.low) / p.span;
     }
 }
@@ -202,8 +201,8 @@ bool typedRange(int id, float& low, float& high)
     const ParamInfo& p = infoOf(id);
     const float percent = p.display == Display::Percent ? 100.0f : 1.0f;
     switch (p.mapping) {
-    case Mapping::Frequency: low = 20.0f; high = 20000.0f; return true;
-    case Mapping::QFactor: low = 0.15f; high = 36.0f; return true;
+    case Mapping::Frequency: low = kFreqLow; high = kFreqHigh; return true;
+    case Mapping::QFactor: low = kQLow; high = kQHigh; return true;
     case Mapping::Linear: low = p.low * percent; high = (p.low + p.span) * percent; return true;
     default: return false;
     }
@@ -221,7 +220,7 @@ int choiceCount(int id)
 std::string paramName(int id)
 {
     if (!isValidParamId(id)) return "Param";
-    if (id >= 8 * kParamsPerBand) return kGlobals[id - 80].name;
+    if (id >= kParamScale) return kGlobals[id - kParamScale].name;
     return "B" + std::to_string(id / kParamsPerBand + 1) + kBandKinds[id % kParamsPerBand].name;
 }
 

@@ -43,9 +43,13 @@ enum GlobalParamId : int {
 constexpr int bandParamId(int band, int kind) { return kParamsPerBand * band + kind; }
 constexpr bool isValidParamId(int id) { return id >= 0 && id < kParamCount; }
 
+// The ranges of the continuous band fields with their own mappings.
+constexpr float kFreqLow = 20.0f, kFreqHigh = 20000.0f; // Hz, 20 * 1000^x
+constexpr float kQLow = 0.15f, kQHigh = 36.0f;          // 0.15 * (36 / 0.15)^x
+
 // 36 / 0.15 in single precision; with it the Q mapping meets 0.15 and 36
 // exactly at both ends.
-constexpr float kQRatio = 36.0f / 0.15f;
+constexpr float kQRatio = kQHigh / kQLow;
 
 // Stores the physical value of normalised x (clamped to 0..1) into the one
 // settings field of `id`. Invalid ids change nothing.

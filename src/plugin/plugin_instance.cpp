@@ -26,6 +26,20 @@ static_assert(offsetof(RecordBlock, record) == 0, "the record opens its block");
 
 std::atomic<RecordBlock*> closedRecords{nullptr};
 
+// When the module itself goes away no host can call through a record any
+// more, so the closed ones are freed with it.
+struct ClosedRecordsRelease {
+    ~ClosedRecordsRelease()
+    {
+        RecordBlock* block = closedRecords.exchange(nullptr);
+        while (block) {
+            RecordBlock* next = block->nextClosed;
+            delete block;
+            block = next;
+        }
+    }
+} closedRecordsRelease;
+
 void keepClosedRecord(VstEffectRecord* effect)
 {
     auto* block = reinterpret_cast<RecordBlock*>(effect); // the record is the first member

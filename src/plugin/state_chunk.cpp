@@ -48,8 +48,7 @@ void convertEarlierValues(float* values)
         slope = static_cast<float>(code) / 5.0f;
         float& q = values[bandParamId(b, kKindQ)];
         const float x = std::clamp(q, 0.0f, 1.0f);
-        const float physical = std::clamp(0.15f * std::pow(160.0f, x), 0.15f, 36.0f);
-        q = std::log(physical / 0.15f) / std::log(kQRatio);
+        normalizedFromTyped(bandParamId(b, kKindQ), 0.15f * std::pow(160.0f, x), q);
     }
 }
 
@@ -81,9 +80,12 @@ bool parseStateChunk(const char* bytes, size_t length, ParsedChunk& out)
     int count = 0;
     const char* p = colon + 1;
     while (p < end && count < kParamCount) {
+        // The words for infinity and not-a-number are not finite, so only the
+        // plain form can pass; a number beyond double range reads as infinite.
         double value = 0.0;
-        const char* after = parseNumber(p, end, value);
-        if (!after || !std::isfinite(value) || value < 0.0 || value > 1.0) return false;
+        const char* after = scanPlainNumber(p, end);
+        if (!after || parseNumber(p, after, value) != after) return false;
+        if (!std::isfinite(value) || value < 0.0 || value > 1.0) return false;
         if (after < end && *after != ',') return false;
         parsed.values[count++] = static_cast<float>(value);
         p = after < end ? after + 1 : after;

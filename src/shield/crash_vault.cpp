@@ -15,10 +15,9 @@ std::string vaultFolder()
 {
     char appData[kMaxPath];
     if (!userAppDataFolder(appData, sizeof appData)) return {};
-    const std::string vendor = std::string(appData) + kPathSeparator + "OrvaneAudio";
-    createFolder(vendor.c_str());
-    const std::string vault = vendor + kPathSeparator + "CrashVault";
-    createFolder(vault.c_str());
+    const std::string vault = std::string(appData) + kPathSeparator + "OrvaneAudio" + kPathSeparator
+        + "CrashVault";
+    createFolders(vault.c_str()); // with any missing parent; a failure shows when the file is opened
     return vault;
 }
 
@@ -41,8 +40,11 @@ bool writeSessionFile(const std::string& name, const std::string& text)
 std::string readSessionFile(const std::string& name)
 {
     const std::string path = sessionFilePath(name);
+    // One byte more than a chunk may hold tells a file that is too long, without
+    // reading a foreign file of any size on the editor thread.
     std::string bytes;
-    if (path.empty() || !readWholeFile(path, bytes)) return {};
+    if (path.empty() || !readFileHead(path, kChunkMaxBytes + 1, bytes) || bytes.size() > kChunkMaxBytes)
+        return {};
     return bytes;
 }
 

@@ -19,7 +19,8 @@ std::string sessionFilePath(const std::string& name);
 // when the new content is in place.
 bool writeSessionFile(const std::string& name, const std::string& text);
 
-// The whole session file, or empty when it cannot be read.
+// The whole session file, or empty when it cannot be read, is not a regular
+// file or is longer than a state chunk may be (it is read no further).
 std::string readSessionFile(const std::string& name);
 
 // Whether a usable snapshot exists: the file is larger than 16 bytes.

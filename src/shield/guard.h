@@ -56,12 +56,11 @@ void leaveGuard(GuardFrame& frame);
 // stack's guard page after a stack overflow).
 void afterGuardedFault(const GuardFrame& frame);
 
-// Runs work() inside the guard named `name` ("VSTDispatcher",
-// "ProcessReplacing", "SetParameter", "WndProc"). True when the work
-// finished; false when a fault or an escaping C++ exception was caught and
-// logged. Any thread.
+// Runs work() inside a guard that logs nothing: true when the work finished;
+// false when a fault or an escaping C++ exception was caught, which `fault`
+// then describes. Any thread.
 template <class Work>
-bool runGuarded(const char* name, Work&& work)
+bool runGuardedQuietly(Work&& work, FaultRecord& fault)
 {
     GuardFrame frame;
     const FloatControlWord floatControl = readFloatControl();
@@ -76,13 +75,26 @@ bool runGuarded(const char* name, Work&& work)
         leaveGuard(frame);
         if (!escaped) return true;
         // A language exception has no faulting instruction to name.
-        writeShieldLog(FaultRecord{kExceptionCpp, 0, currentThreadId()}, name);
+        fault = FaultRecord{kExceptionCpp, 0, currentThreadId()};
         return false;
     }
     leaveGuard(frame);
     writeFloatControl(floatControl); // the skipped scopes could not restore it
     afterGuardedFault(frame);
-    writeShieldLog(FaultRecord{frame.code, frame.address, frame.threadId}, name);
+    fault = FaultRecord{frame.code, frame.address, frame.threadId};
+    return false;
+}
+
+// Runs work() inside the guard named `name` ("VSTDispatcher",
+// "ProcessReplacing", "SetParameter", "WndProc"). True when the work
+// finished; false when a fault or an escaping C++ exception was caught and
+// logged. Any thread.
+template <class Work>
+bool runGuarded(const char* name, Work&& work)
+{
+    FaultRecord fault;
+    if (runGuardedQuietly(work, fault)) return true;
+    writeShieldLog(fault, name);
     return false;
 }
 

@@ -10,7 +10,9 @@
 
 #include <dlfcn.h>
 #include <link.h>
+#include <pthread.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <ucontext.h>
 
 #include <atomic>
@@ -30,13 +32,52 @@ constexpr int kSignalCount = 4;
 __thread GuardFrame* tGuardTop __attribute__((tls_model("initial-exec"))) = nullptr;
 __thread bool tAltStackChecked __attribute__((tls_model("initial-exec"))) = false;
 
-// Alternate stacks for the threads that enter guards, so that a stack
-// overflow still finds a stack to run the handler on. Static storage: taking
-// one never allocates. A thread whose host gave it an alternate stack keeps it.
-constexpr int kAltStacks = 64;
+// Each thread that enters a guard gets an alternate signal stack of its own,
+// so that a stack overflow still finds a stack to run the handler on. It is
+// mapped memory, not part of this module: a host that unloads the module and
+// then takes a signal on the alternate stack still finds it there. It is
+// given back when the thread ends while the module is loaded; a thread that
+// outlives the module keeps it (and a reloaded module finds it and uses it).
+// A thread whose host gave it an alternate stack keeps that one.
 constexpr size_t kAltStackBytes = 64 * 1024;
-alignas(64) char gAltStacks[kAltStacks][kAltStackBytes];
-std::atomic<int> gAltStacksUsed{0};
+pthread_key_t gAltStackKey;
+std::atomic<bool> gAltStackKeyMade{false};
+
+// At the end of a thread, while the module is loaded.
+void releaseThreadAltStack(void* stack)
+{
+    stack_t current{};
+    if (sigaltstack(nullptr, &current) == 0 && current.ss_sp == stack) {
+        stack_t off{};
+        off.ss_flags = SS_DISABLE;
+        sigaltstack(&off, nullptr);
+    }
+    munmap(stack, kAltStackBytes);
+}
+
+// The module going away: no thread's end may call into it any more.
+__attribute__((destructor)) void forgetThreadAltStacks()
+{
+    if (gAltStackKeyMade.exchange(false)) pthread_key_delete(gAltStackKey);
+}
+
+// Once per thread and module load, on the thread's first guard.
+void ensureAltStack()
+{
+    tAltStackChecked = true;
+    stack_t current;
+    if (sigaltstack(nullptr, &current) == 0 && !(current.ss_flags & SS_DISABLE)) return;
+    void* stack = mmap(nullptr, kAltStackBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (stack == MAP_FAILED) return; // without one, only a stack overflow goes unhandled
+    stack_t mine{};
+    mine.ss_sp = stack;
+    mine.ss_size = kAltStackBytes;
+    if (sigaltstack(&mine, nullptr) != 0) {
+        munmap(stack, kAltStackBytes);
+        return;
+    }
+    if (gAltStackKeyMade.load(std::memory_order_acquire)) pthread_setspecific(gAltStackKey, stack);
+}
 
 struct CodeRange {
     uintptr_t begin = 0;
@@ -183,25 +224,14 @@ void onFault(int sig, siginfo_t* info, void* context)
     passOn(sig, info, context);
 }
 
-void ensureAltStack()
-{
-    tAltStackChecked = true;
-    stack_t current;
-    if (sigaltstack(nullptr, &current) == 0 && !(current.ss_flags & SS_DISABLE)) return;
-    const int slot = gAltStacksUsed.fetch_add(1, std::memory_order_relaxed);
-    if (slot >= kAltStacks) return; // without one, only a stack overflow goes unhandled
-    stack_t mine{};
-    mine.ss_sp = gAltStacks[slot];
-    mine.ss_size = kAltStackBytes;
-    sigaltstack(&mine, nullptr);
-}
-
 } // namespace
 
 void acquireFaultHandlers()
 {
     std::lock_guard<std::mutex> lock(gInstallMutex);
     if (gInstallCount++ > 0) return;
+    if (!gAltStackKeyMade.load() && pthread_key_create(&gAltStackKey, releaseThreadAltStack) == 0)
+        gAltStackKeyMade.store(true, std::memory_order_release);
     if (gRangeCount == 0) {
         addModuleRanges(reinterpret_cast<const void*>(&onFault));  // this module
         addModuleRanges(reinterpret_cast<const void*>(&memcpy));   // the C library

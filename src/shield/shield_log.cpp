@@ -4,6 +4,7 @@
 
 #include "platform/platform.h"
 #include "shield/exception_names.h"
+#include "shield/guard.h"
 
 namespace orvane {
 
@@ -60,6 +61,31 @@ bool joinPath(char* out, unsigned capacity, const char* folder, const char* name
     return true;
 }
 
+// The offset of the first entry that starts at or after `from` in the log
+// of `size` bytes; `size` when there is none. No heap.
+uint64_t firstShieldEntryFrom(const char* path, uint64_t from, uint64_t size)
+{
+    if (from == 0) return 0;
+    // Entries are separated by an empty line: an entry starts right after two
+    // line ends in a row.
+    char separator[8];
+    const unsigned newline = static_cast<unsigned>(std::strlen(kTextNewline));
+    std::memcpy(separator, kTextNewline, newline);
+    std::memcpy(separator + newline, kTextNewline, newline);
+    const long width = static_cast<long>(2 * newline);
+    char window[1024];
+    uint64_t at = from >= static_cast<uint64_t>(width) ? from - width : 0;
+    while (at < size) {
+        const long n = readFileAt(path, at, window, sizeof window);
+        if (n < width) break;
+        for (long i = 0; i + width <= n; ++i)
+            if (std::memcmp(window + i, separator, width) == 0 && at + i + width >= from)
+                return at + i + width;
+        at += n - (width - 1); // overlap, so that a separator across two reads is seen
+    }
+    return size;
+}
+
 } // namespace
 
 std::atomic<int>& shieldLogBusyFlag() { return gBusy; }
@@ -103,23 +129,35 @@ bool shieldLogPath(char* out, unsigned capacity)
     char reports[kMaxPath];
     if (!userAppDataFolder(appData, sizeof appData)) return false;
     if (!joinPath(vendor, sizeof vendor, appData, "OrvaneAudio")) return false;
-    createFolder(vendor); // failures (the folder exists) are ignored
     if (!joinPath(reports, sizeof reports, vendor, "CrashReports")) return false;
-    createFolder(reports);
+    createFolders(reports); // with any missing parent; a failure shows when the file is opened
     return joinPath(out, capacity, reports, "host_shield_log.txt");
 }
 
 void writeShieldLog(const FaultRecord& fault, const char* component)
 {
     if (gBusy.exchange(1, std::memory_order_acquire) == 1) return; // another thread is writing
-    char path[kMaxPath];
-    if (shieldLogPath(path, sizeof path)) {
-        char time[24];
-        localTimeText(time, sizeof time);
-        char entry[kShieldEntryCapacity];
-        const unsigned length = formatShieldEntry(fault, component, time, entry);
-        appendToFile(path, entry, length);
-    }
+    // The writing runs in a guard of its own: a fault while formatting or
+    // writing ends the write, and the busy flag is cleared whatever happens.
+    FaultRecord ignored;
+    runGuardedQuietly(
+        [&] {
+            char path[kMaxPath];
+            if (!shieldLogPath(path, sizeof path)) return;
+            char time[24];
+            localTimeText(time, sizeof time);
+            char entry[kShieldEntryCapacity];
+            const unsigned length = formatShieldEntry(fault, component, time, entry);
+            // Before the entry would take the log past its limit, keep only the
+            // newest whole entries that fit in half of it.
+            uint64_t size = 0;
+            if (fileSize(path, size) && size + length > kShieldLogLimit) {
+                const uint64_t from = size > kShieldLogKeep ? size - kShieldLogKeep : 0;
+                keepFileTail(path, firstShieldEntryFrom(path, from, size));
+            }
+            appendToFile(path, entry, length);
+        },
+        ignored);
     gBusy.store(0, std::memory_order_release);
 }
 

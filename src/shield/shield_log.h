@@ -16,9 +16,15 @@ struct FaultRecord {
     uint64_t threadId = 0;
 };
 
+// The log stays bounded: before an entry would take it past kShieldLogLimit
+// bytes, only its newest whole entries that fit in kShieldLogKeep are kept.
+constexpr uint64_t kShieldLogLimit = 1 << 20;
+constexpr uint64_t kShieldLogKeep = kShieldLogLimit / 2;
+
 // Appends one entry (seven lines and an empty line). Does nothing while
 // another thread is writing (the busy flag), without the app-data folder, or
-// when the file cannot be opened; never reports a failure.
+// when the file cannot be opened; never reports a failure. A fault inside
+// the writer itself is caught and ends the write.
 void writeShieldLog(const FaultRecord& fault, const char* component);
 
 // The process-wide busy flag, changed only by atomic exchange.

@@ -187,6 +187,25 @@ TEST(ShieldFaults, StackOverflowIsCaughtTwiceInARowAndOnASecondThread)
         EXPECT_EQ(entries[i][3], "  Exception: 0xC00000FD (STACK_OVERFLOW)");
 }
 
+TEST(ShieldFaults, StackOverflowsOnAHundredShortLivedThreadsAreAllCaught)
+{
+    // Hosts start and end threads all the time: every one of them gets its
+    // overflow caught, not just the first few dozen.
+    HostInstance plugin;
+    const size_t before = entryCount();
+    int caught = 0;
+    for (int i = 0; i < 100; ++i) {
+        std::thread worker([&] {
+            gArm(plugin.effect, kDispatcher, kStackOverflow);
+            if (plugin.dispatch(kVstGetVendorVersion) == 0) ++caught;
+        });
+        worker.join();
+    }
+    EXPECT_EQ(caught, 100);
+    EXPECT_EQ(entryCount(), before + 100);
+    EXPECT_EQ(plugin.dispatch(kVstGetVendorVersion), 1000);
+}
+
 TEST(ShieldFaults, AnotherInstanceKeepsProcessing)
 {
     HostInstance faulty, healthy;
@@ -215,6 +234,48 @@ TEST(ShieldLog, FaultWhileTheLogIsBusyIsHandledButNotLogged)
     gArm(plugin.effect, kDispatcher, kAccessViolation);
     EXPECT_EQ(plugin.dispatch(kVstGetVendorVersion), 0);
     EXPECT_EQ(entryCount(), before + 1);
+}
+
+uint64_t logSize()
+{
+    FILE* f = std::fopen(shieldLogFile().c_str(), "rb");
+    if (!f) return 0;
+    std::fseek(f, 0, SEEK_END);
+    const long size = std::ftell(f);
+    std::fclose(f);
+    return size > 0 ? static_cast<uint64_t>(size) : 0;
+}
+
+TEST(ShieldLog, StaysBoundedKeepingTheNewestWholeEntries)
+{
+    // Enough faults to take the log past its 1 MiB limit twice. Each time,
+    // only the newest whole entries that fit in half of it are kept.
+    constexpr uint64_t kLimit = 1 << 20;
+    HostInstance plugin;
+    uint64_t previous = logSize();
+    int trims = 0;
+    for (int i = 0; i < 20000 && trims < 2; ++i) {
+        gArm(plugin.effect, kDispatcher, kIntDivide);
+        ASSERT_EQ(plugin.dispatch(kVstGetVendorVersion), 0);
+        const uint64_t size = logSize();
+        ASSERT_LE(size, kLimit) << "after fault " << i;
+        if (size < previous) {
+            ++trims;
+            EXPECT_LE(size, kLimit / 2 + 1024);
+            EXPECT_GE(size, kLimit / 2 - 1024);
+        }
+        previous = size;
+    }
+    EXPECT_EQ(trims, 2);
+    gArm(plugin.effect, kSetParameter, kAccessViolation);
+    plugin.set(3, 0.5f);
+    const std::string log = readShieldLog();
+    EXPECT_EQ(log.rfind("[", 0), 0u) << "the log starts with a whole entry";
+    const auto entries = shieldLogEntries();
+    for (const auto& entry : entries) ASSERT_EQ(entry.size(), 7u);
+    EXPECT_EQ(entries.back()[2], "  Component: SetParameter");
+    EXPECT_EQ(entries[entries.size() - 2][2], "  Component: VSTDispatcher");
+    std::remove(shieldLogFile().c_str()); // the next tests read a small log
 }
 
 TEST(ShieldFaults, FaultsTheSystemHandlesItselfArePassedOn)

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -21,6 +22,8 @@
 #include <fcntl.h>
 #include <sndfile.h>
 #include <strings.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,6 +33,8 @@ namespace {
 
 const std::string kTool = ORVANE_RENDER_TOOL;
 const std::string kPlugin = ORVANE_PLUGIN_PATH;
+constexpr int kChildSeconds = 120;
+constexpr rlim_t kChildAddressSpace = rlim_t{4} << 30;
 
 struct RunResult {
     int exitCode = -1;  // -1 when the tool did not exit normally
@@ -133,6 +138,7 @@ protected:
     fs::path root;
     fs::path dir;   // where the tool reads and writes
     fs::path logs;  // its captured stdout and stderr, kept out of `dir`
+    int openFileLimit = 0; // when set, the most files the tool may hold open at once
 
     void SetUp() override
     {
@@ -164,6 +170,15 @@ protected:
             std::vector<char*> argv;
             for (std::string& w : words) argv.push_back(w.data());
             argv.push_back(nullptr);
+#if !defined(ORVANE_SANITIZED) // the sanitizers reserve far more address space
+            // A tool that reads without bound fails here instead of taking the machine's memory.
+            const rlimit memory{kChildAddressSpace, kChildAddressSpace};
+            setrlimit(RLIMIT_AS, &memory);
+#endif
+            if (openFileLimit > 0) {
+                const rlimit files{static_cast<rlim_t>(openFileLimit), static_cast<rlim_t>(openFileLimit)};
+                setrlimit(RLIMIT_NOFILE, &files);
+            }
             const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 || chdir(cwd.c_str()) != 0)
@@ -174,11 +189,27 @@ protected:
         return pid;
     }
 
-    RunResult finish(pid_t pid)
+    // Waits for the tool, at most kChildSeconds (then it is killed and the
+    // result is -1); `io` receives its /proc/<pid>/io counters when given.
+    RunResult finish(pid_t pid, std::map<std::string, long long>* io = nullptr)
     {
         RunResult result;
+        siginfo_t info{};
+        bool exited = false;
+        for (int waited = 0; pid > 0 && waited < kChildSeconds * 100 && !exited; ++waited) {
+            info.si_pid = 0;
+            exited = waitid(P_PID, pid, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
+            if (!exited) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (pid > 0 && !exited) kill(pid, SIGKILL);
+        if (io && exited) {
+            // The child is still a zombie here, so its counters can be read.
+            std::ifstream counters("/proc/" + std::to_string(pid) + "/io");
+            std::string name;
+            for (long long value; counters >> name >> value;) (*io)[name.substr(0, name.size() - 1)] = value;
+        }
         int status = 0;
-        if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+        if (pid > 0 && waitpid(pid, &status, 0) == pid && exited && WIFEXITED(status))
             result.exitCode = WEXITSTATUS(status);
         result.out = readText(logs / "stdout");
         result.err = readText(logs / "stderr");
@@ -263,6 +294,26 @@ TEST_F(RenderCli, GeneratedSignalRendersTenSecondsOfStereoFloat)
     }
 }
 
+// The picture of the editor after a render: a PNG of the editor's size,
+// beside the audio, and only once the render is complete.
+TEST_F(RenderCli, SnapshotPicturesTheEditorAfterTheRender)
+{
+    writeSound(dir / "in.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 44100);
+    const RunResult r = run({"--quiet", "--preset", "1", path("in.wav"), "-o", path("out.wav"), "--snapshot",
+                             path("editor.png")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string png = readText(dir / "editor.png");
+    ASSERT_GT(png.size(), 33u);
+    EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    auto be32 = [&](size_t at) {
+        return (uint32_t(uint8_t(png[at])) << 24) | (uint32_t(uint8_t(png[at + 1])) << 16)
+            | (uint32_t(uint8_t(png[at + 2])) << 8) | uint32_t(uint8_t(png[at + 3]));
+    };
+    EXPECT_EQ(be32(16), 1240u); // IHDR width and height
+    EXPECT_EQ(be32(20), 760u);
+    EXPECT_EQ(filesInDir(), (std::set<std::string>{"editor.png", "in.wav", "out.wav"}));
+}
+
 TEST_F(RenderCli, FilesRenderAtTheirOwnRateIntoStereo)
 {
     struct Case {
@@ -308,42 +359,268 @@ TEST_F(RenderCli, BadInvocationsFailWithOneLineAndWriteNothing)
     writeText(dir / "text.wav", "not a sound file\n");
     writeText(dir / "refused.chunk", "OEQ1:0:not,values,");
     writeSound(dir / "three.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 3, 100);
+    ASSERT_EQ(mkfifo(path("fifo.chunk").c_str(), 0644), 0);
     const std::set<std::string> before = filesInDir();
-    const std::vector<std::vector<std::string>> cases = {
-        {"--preset", "64"},
-        {"--preset", "No Such Preset"},
-        {"Foo=1"},
-        {"B2Freq=30k"},
-        {"Mix=101"},
-        {"B2Q=0.1"},
-        {"B3Gain=loud"},
-        {"B3Gain=3Hz"},
-        {"Char=WARM"},
-        {"B1Slope=47"},
-        {path("text.wav")},
-        {path("missing.wav")},
-        {path("three.wav")},
-        {"--frobnicate"},
-        {"--block", "0"},
-        {"--chunk", path("refused.chunk")},
-        {"--chunk", path("missing.chunk")},
-        {"-o", path("no-folder/out.wav")},
-        {"-o", path("out.mp3")},
-        {"--save-chunk", path("no-folder/state.chunk")},
+    constexpr int kUsage = 2, kRunTime = 1;
+    const struct { std::vector<std::string> args; int exitCode; } cases[] = {
+        {{"--preset", "64"}, kUsage},
+        {{"--preset", "No Such Preset"}, kUsage},
+        {{"Foo=1"}, kUsage},
+        {{"B2Freq=30k"}, kUsage},
+        {{"Mix=101"}, kUsage},
+        {{"B2Q=0.1"}, kUsage},
+        {{"B3Gain=loud"}, kUsage},
+        {{"B3Gain=3Hz"}, kUsage},
+        {{"B3Gain=0" + std::string(400, '9')}, kUsage}, // not 0: far beyond any gain
+        {{"B2Freq=1e306k"}, kUsage},                     // finite until the k is applied
+        {{"Char=WARM"}, kUsage},
+        {{"B1Slope=47"}, kUsage},
+        {{"--frobnicate"}, kUsage},
+        {{"--block", "0"}, kUsage},
+        {{"--jobs", "0"}, kUsage},
+        {{"-o", path("out.mp3")}, kUsage},
+        {{path("text.wav"), path("three.wav")}, kRunTime}, // several inputs: no folder out.wav
+        {{path("text.wav")}, kRunTime},
+        {{path("missing.wav")}, kRunTime},
+        {{path("three.wav")}, kRunTime},
+        {{"--chunk", path("refused.chunk")}, kRunTime},
+        {{"--chunk", path("missing.chunk")}, kRunTime},
+        {{"--chunk", "/dev/zero"}, kRunTime},          // read no further than a chunk can be
+        {{"--chunk", path("fifo.chunk")}, kRunTime},   // and never waited on
+        {{"-o", path("no-folder/out.wav")}, kRunTime},
+        {{"--save-chunk", path("no-folder/state.chunk")}, kRunTime},
+        {{"--snapshot", path("picture.jpg")}, kUsage},
+        {{path("a.wav"), path("b.wav"), "--snapshot", path("picture.png")}, kUsage}, // one render, one picture
+        {{"--snapshot", path("no-folder/picture.png")}, kRunTime},
     };
-    for (const std::vector<std::string>& bad : cases) {
+    for (const auto& c : cases) {
         std::string shown;
-        for (const std::string& w : bad) shown += w + " ";
+        for (const std::string& w : c.args) shown += w.substr(0, 40) + " ";
         SCOPED_TRACE(shown);
         std::vector<std::string> args = {"-o", path("out.wav"), "--save-chunk", path("state.chunk")};
-        args.insert(args.end(), bad.begin(), bad.end());
+        args.insert(args.end(), c.args.begin(), c.args.end());
         const RunResult r = run(args);
-        EXPECT_GT(r.exitCode, 0);
+        EXPECT_EQ(r.exitCode, c.exitCode);
         const std::vector<std::string> lines = linesOf(r.err);
         ASSERT_EQ(lines.size(), 1u) << r.err;
         EXPECT_EQ(lines[0].rfind("orvaneeq-render: ", 0), 0u) << lines[0];
         EXPECT_EQ(filesInDir(), before);
     }
+}
+
+TEST_F(RenderCli, NoFileIsReadAndWrittenOrWrittenTwiceUnderAnySpelling)
+{
+    writeSound(dir / "in.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2, 4800);
+    fs::create_directories(dir / "sub");
+    fs::create_hard_link(dir / "in.wav", dir / "hard.wav");
+    fs::create_hard_link(dir / "in.wav", dir / "hard.png");
+    fs::create_symlink("in.wav", dir / "soft.wav");
+    const std::string original = readText(dir / "in.wav");
+    const std::set<std::string> before = filesInDir();
+    const std::vector<std::vector<std::string>> cases = {
+        {"in.wav", "-o", "in.wav"},
+        {"in.wav", "-o", "./in.wav"},
+        {"in.wav", "-o", "sub/../in.wav"},
+        {"in.wav", "-o", path("in.wav")},
+        {"in.wav", "-o", "hard.wav"},
+        {"in.wav", "-o", "soft.wav"},
+        {"in.wav", "-o", "out.wav", "--save-chunk", "./sub/../in.wav"},
+        {"in.wav", "-o", "out.wav", "--save-chunk", "sub/../out.wav"},
+        {"-o", "gen.wav", "--save-chunk", "./gen.wav"},
+        {"-o", "gen.wav", "--save-chunk", "state.png", "--snapshot", "sub/../state.png"},
+        {"in.wav", "-o", "out.wav", "--snapshot", "hard.png"},
+        {"in.wav", "sub/../in.wav", "-o", "sub"},  // one input twice: one output written twice
+    };
+    for (const auto& args : cases) {
+        std::string shown;
+        for (const std::string& w : args) shown += w + " ";
+        SCOPED_TRACE(shown);
+        std::vector<std::string> quiet = {"--quiet"};
+        quiet.insert(quiet.end(), args.begin(), args.end());
+        const RunResult r = run(quiet);
+        EXPECT_EQ(r.exitCode, 2) << r.err;
+        EXPECT_EQ(linesOf(r.err).size(), 1u) << r.err;
+        EXPECT_EQ(readText(dir / "in.wav"), original);
+        EXPECT_EQ(filesInDir(), before);
+    }
+}
+
+TEST_F(RenderCli, ChunkFileOfAnySizeIsReadOnlyUpToItsLimit)
+{
+    // A huge file is refused after reading a bounded prefix of it.
+    {
+        std::ofstream big(dir / "big.chunk", std::ios::binary);
+        const std::string block(1 << 20, '0');
+        for (int i = 0; i < 64; ++i) big << block;
+    }
+    std::map<std::string, long long> io;
+    const RunResult r = finish(start({"--chunk", path("big.chunk"), "--list-params"}), &io);
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    if (!io.empty()) {
+        EXPECT_LT(io["rchar"], 16ll << 20) << "bytes read";
+    }
+}
+
+TEST_F(RenderCli, FileCutShortIsRenderedAsFarAsItGoesWithAWarning)
+{
+    // Each file's header announces 9600 frames, but the file holds about half.
+    const struct { std::string name; int format; } cases[] = {
+        {"cut.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16},
+        {"cut.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_24},
+        {"cut.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeSound(dir / c.name, c.format, 48000, 2, 9600);
+        fs::resize_file(dir / c.name, fs::file_size(dir / c.name) / 2);
+        const RunResult r = run({"--quiet", path(c.name), "-o", path("out.wav")});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        const Sound out = readSound(dir / "out.wav");
+        ASSERT_TRUE(out.opened);
+        EXPECT_GT(out.info.frames, 1000);
+        EXPECT_LT(out.info.frames, 9600);
+        const std::vector<std::string> lines = linesOf(r.err);
+        ASSERT_EQ(lines.size(), 1u) << r.err;
+        EXPECT_EQ(lines[0], "orvaneeq-render: warning: the header of \"" + path(c.name)
+                                + "\" announces 9600 frames, the file holds " + std::to_string(out.info.frames)
+                                + "; rendered those");
+    }
+}
+
+TEST_F(RenderCli, InputLevelsLeaveOutNonFiniteSamples)
+{
+    // A -6 dBFS sine in float, with a NaN and an infinity in each channel.
+    writeSound(dir / "in.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 48000, 2, 48000);
+    Sound sound = readSound(dir / "in.wav");
+    sound.samples[1000] = NAN;
+    sound.samples[2001] = NAN;
+    sound.samples[3000] = INFINITY;
+    sound.samples[4001] = -INFINITY;
+    SF_INFO info = sound.info;
+    SNDFILE* file = sf_open(path("in.wav").c_str(), SFM_WRITE, &info);
+    ASSERT_NE(file, nullptr);
+    sf_writef_float(file, sound.samples.data(), sound.info.frames);
+    sf_close(file);
+    const RunResult r = run({"--quiet", path("in.wav"), "-o", path("out.wav")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::vector<double> levels = inputLevels(r.out);
+    ASSERT_EQ(levels.size(), 4u) << r.out;
+    for (int channel = 0; channel < 2; ++channel) {
+        EXPECT_NEAR(levels[channel], -6.02, 0.01) << r.out;
+        EXPECT_NEAR(levels[2 + channel], -9.03, 0.01) << r.out;
+    }
+    EXPECT_NE(r.out.find("note: 4 non-finite input samples"), std::string::npos) << r.out;
+}
+
+TEST_F(RenderCli, OutputNameAtTheFileNameLimitIsWritten)
+{
+    // 255 bytes, the most a name may have: the temporary name must fit too.
+    for (const std::string& name : {std::string(251, 'a') + ".wav", std::string(123, 'a') + "\xc3\xa9" + std::string(126, 'b') + ".wav"}) {
+        ASSERT_EQ(name.size(), 255u);
+        const RunResult r = run({"--quiet", "-o", path(name)});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(filesInDir(), std::set<std::string>{name});
+        fs::remove(dir / name);
+    }
+}
+
+TEST_F(RenderCli, FileReadsAndWritesDoNotFollowTheBlockSize)
+{
+    // One-frame blocks over 48000 frames: a read and a write system call per
+    // frame would be 96000 calls; buffered, a few dozen.
+    writeSound(dir / "in.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2, 48000);
+    std::map<std::string, long long> io;
+    const RunResult r = finish(start({"--quiet", "--block", "1", path("in.wav"), "-o", path("out.wav")}), &io);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    if (io.empty()) GTEST_SKIP() << "no /proc/<pid>/io here";
+    EXPECT_LT(io["syscr"], 2000);
+    EXPECT_LT(io["syscw"], 2000);
+    expectStereoOutput(readSound(dir / "out.wav"), 48000, 48000, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+}
+
+TEST_F(RenderCli, BatchRendersEachFileExactlyAsAloneInParallel)
+{
+    const struct { std::string name; int format; int rate; int channels; int frames; } inputs[] = {
+        {"one.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 1, 30000},
+        {"two.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, 96000, 2, 50000},
+        {"three.aiff", SF_FORMAT_AIFF | SF_FORMAT_FLOAT, 48000, 2, 20001},
+        {"four.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 48000, 2, 777},
+    };
+    const std::vector<std::string> settings = {"--preset", "14", "B3Gain=-4.5", "Char=TUBE", "--block", "100"};
+    std::vector<std::string> batch = settings;
+    for (const auto& in : inputs) {
+        writeSound(dir / in.name, in.format, in.rate, in.channels, in.frames);
+        batch.push_back(path(in.name));
+    }
+    fs::create_directories(dir / "out");
+    batch.insert(batch.end(), {"-o", path("out"), "--jobs", "3", "--save-chunk", path("out/state.chunk")});
+    const RunResult r = run(batch);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("rendered 4 of 4 files, 100778 frames in "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" with 3 jobs: "), std::string::npos) << r.out;
+    EXPECT_EQ(readText(dir / "out/state.chunk").rfind("OEQ1:14:", 0), 0u);
+    for (const auto& in : inputs) {
+        SCOPED_TRACE(in.name);
+        std::vector<std::string> alone = settings;
+        alone.insert(alone.end(), {"--quiet", path(in.name), "-o", path("alone.wav")});
+        ASSERT_EQ(run(alone).exitCode, 0);
+        const Sound single = readSound(dir / "alone.wav");
+        const Sound batched = readSound(dir / "out" / (in.name.substr(0, in.name.find('.')) + ".orvaneeq.wav"));
+        expectStereoOutput(batched, in.rate, in.frames, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+        ASSERT_EQ(batched.samples.size(), single.samples.size());
+        EXPECT_EQ(std::memcmp(batched.samples.data(), single.samples.data(), single.samples.size() * sizeof(float)), 0)
+            << "not bit-identical to a render of the file alone";
+    }
+}
+
+TEST_F(RenderCli, BatchOfMoreFilesThanAProcessMayOpenAtOnce)
+{
+    std::vector<std::string> args = {"--quiet", "--jobs", "4", "-o", path("out")};
+    for (int i = 0; i < 100; ++i) {
+        const std::string name = "in" + std::to_string(i) + ".wav";
+        writeSound(dir / name, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 500 + i);
+        args.push_back(path(name));
+    }
+    fs::create_directories(dir / "out");
+    openFileLimit = 64;
+    const RunResult r = run(args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    for (int i = 0; i < 100; ++i) {
+        const Sound out = readSound(dir / "out" / ("in" + std::to_string(i) + ".orvaneeq.wav"));
+        ASSERT_TRUE(out.opened) << i;
+        EXPECT_EQ(out.info.frames, 500 + i);
+    }
+}
+
+TEST_F(RenderCli, BatchIsCheckedWholeBeforeAnythingIsWritten)
+{
+    writeSound(dir / "a.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2, 4800);
+    writeSound(dir / "b.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2, 4800);
+    fs::create_directories(dir / "x");
+    fs::create_directories(dir / "out");
+    writeSound(dir / "x" / "a.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2, 4800);
+    writeText(dir / "file.wav", "a file, not a folder");
+    const std::set<std::string> before = filesInDir();
+    const struct { std::vector<std::string> args; int exitCode; } cases[] = {
+        {{path("a.wav"), path("b.wav")}, 2},                          // no -o
+        {{path("a.wav"), path("b.wav"), "-o", path("file.wav")}, 2},  // -o names a file
+        {{path("a.wav"), path("b.wav"), "-o", path("missing")}, 1},
+        {{path("a.wav"), path("x/a.wav"), "-o", path("out")}, 2},     // one output name for two inputs
+        {{path("a.wav"), path("missing.wav"), "-o", path("out")}, 1},
+    };
+    for (const auto& c : cases) {
+        std::string shown;
+        for (const std::string& w : c.args) shown += w + " ";
+        SCOPED_TRACE(shown);
+        const RunResult r = run(c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+        EXPECT_EQ(linesOf(r.err).size(), 1u) << r.err;
+        EXPECT_EQ(filesInDir(), before);
+    }
+    // A single input may name its output folder too.
+    const RunResult one = run({"--quiet", path("a.wav"), "-o", path("out")});
+    EXPECT_EQ(one.exitCode, 0) << one.err;
+    EXPECT_TRUE(fs::exists(dir / "out" / "a.orvaneeq.wav"));
 }
 
 TEST_F(RenderCli, SavedChunkLoadsBackToTheSameParameterTable)

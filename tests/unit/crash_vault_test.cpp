@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <sys/stat.h>
 
 #include <fstream>
 
@@ -134,15 +135,48 @@ TEST(CrashVault, SavesFailQuietlyWhereNothingCanBeWritten)
         EXPECT_FALSE(writeSessionFile("OrvaneEQ", "OEQ1:0:0,"));
         EXPECT_EQ(readSessionFile("OrvaneEQ"), "");
     }
-    {
-        // A missing parent folder: the app-data folder itself does not exist.
-        setenv("XDG_CONFIG_HOME", (folder.path + "/missing/deeper").c_str(), 1);
-        TestInstance plugin;
-        saveSession(*plugin);
-        EXPECT_FALSE(plugin->snapshotAvailable.load());
-    }
     EXPECT_FALSE(writeSessionFile("", "text"));
     EXPECT_FALSE(writeSessionFile("OrvaneEQ", ""));
+}
+
+TEST(CrashVault, MissingParentFoldersAreCreatedPrivate)
+{
+    // An app-data folder that does not exist yet is made, with every missing
+    // parent, readable by its owner only.
+    TestFolder folder;
+    const std::string config = folder.path + "/missing/deeper";
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    TestInstance plugin;
+    saveSession(*plugin);
+    EXPECT_TRUE(plugin->snapshotAvailable.load());
+    EXPECT_EQ(readSessionFile("OrvaneEQ"), buildStateChunk(*plugin));
+    for (const std::string& made : {folder.path + "/missing", config, config + "/OrvaneAudio",
+                                    config + "/OrvaneAudio/CrashVault"}) {
+        struct stat st{};
+        ASSERT_EQ(stat(made.c_str(), &st), 0) << made;
+        EXPECT_EQ(st.st_mode & 0777, 0700u) << made;
+    }
+}
+
+TEST(CrashVault, SessionReadStopsOneByteBeyondAChunk)
+{
+    TestFolder folder;
+    sessionFilePath("OrvaneEQ");
+    const std::string path = vaultFile(folder);
+    TestInstance plugin;
+    const std::string chunk = buildStateChunk(*plugin);
+    writeRaw(path, std::string(kChunkMaxBytes, 'x'));
+    EXPECT_EQ(readSessionFile("OrvaneEQ").size(), kChunkMaxBytes);
+    for (size_t bytes : {kChunkMaxBytes + 1, size_t{8} << 20}) {
+        writeRaw(path, chunk + std::string(bytes - chunk.size(), '0'));
+        EXPECT_EQ(readSessionFile("OrvaneEQ"), "") << bytes;
+        EXPECT_FALSE(recover(*plugin)) << bytes;
+    }
+    // Not a regular file: refused at once, without waiting for a writer.
+    std::remove(path.c_str());
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    EXPECT_EQ(readSessionFile("OrvaneEQ"), "");
+    EXPECT_FALSE(recover(*plugin));
 }
 
 TEST(CrashVault, InstancesShareTheSessionFile)

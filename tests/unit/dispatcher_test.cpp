@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "plugin/dispatcher.h"
+#include "plugin/state_chunk.h"
 #include "test_instance.h"
 
 using namespace orvane;
@@ -51,6 +52,18 @@ TEST(DispatcherRate, EngineIsToldOnlyAboutChangesBeyondOneHertz)
     plugin->engine.control.sampleRate = 384000.25; // marks whether it is told again
     request(plugin, kVstSetSampleRate, 0, 0, nullptr, 500000.0f);
     EXPECT_EQ(engineSampleRate(plugin->engine), 384000.25);
+}
+
+TEST(DispatcherRate, InfinityIsTheHighestRateAndStaysFinite)
+{
+    TestInstance plugin;
+    request(plugin, kVstSetSampleRate, 0, 0, nullptr, INFINITY);
+    EXPECT_EQ(plugin->sampleRate, 384000.0f);
+    EXPECT_EQ(engineSampleRate(plugin->engine), 384000.0);
+    EXPECT_NE(buildStateJson(*plugin).find("\"sr\":384000,"), std::string::npos) << buildStateJson(*plugin);
+    request(plugin, kVstSetSampleRate, 0, 0, nullptr, -INFINITY);
+    EXPECT_EQ(plugin->sampleRate, 48000.0f);
+    EXPECT_EQ(engineSampleRate(plugin->engine), 48000.0);
 }
 
 TEST(DispatcherBlockAndMains, ClampsAndResets)

@@ -6,6 +6,7 @@
 
 #include <setjmp.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -81,6 +82,20 @@ TEST(ShieldLogFile, AppendsEntriesUnlessAnotherWriterIsBusy)
     EXPECT_EQ(after, log);
 }
 
+TEST(ShieldLogFile, MissingParentFoldersAreCreated)
+{
+    TestFolder folder;
+    const std::string config = folder.path + "/not/yet";
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    writeShieldLog(FaultRecord{0xC0000005u, 0x1000, 7}, "VSTDispatcher");
+    std::string log;
+    ASSERT_TRUE(readWholeFile(config + "/OrvaneAudio/CrashReports/host_shield_log.txt", log));
+    EXPECT_NE(log.find("  Component: VSTDispatcher"), std::string::npos);
+    struct stat st{};
+    ASSERT_EQ(stat((config + "/OrvaneAudio/CrashReports").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
 TEST(ShieldLogFile, WithoutAnAppDataFolderNothingIsWritten)
 {
     TestFolder folder;
@@ -128,6 +143,28 @@ TEST_F(GuardFixture, FaultsAndEscapingExceptionsInGuardedCodeAreCaught)
                              "  Component: ProcessReplacing\n  Exception: 0xC000001D (ILLEGAL_INSTRUCTION)",
                              "  Component: WndProc\n  Exception: 0xC0000005 (EXCEPTION_ACCESS_VIOLATION)"})
         EXPECT_NE(log.find(line), std::string::npos) << line;
+}
+
+TEST_F(GuardFixture, AFaultInsideTheLogWriterEndsTheWriteAndFreesTheLog)
+{
+    // A component text the writer cannot read faults while the entry is
+    // formatted: the writer's own guard catches it and the busy flag is free.
+    const char* unreadable = reinterpret_cast<const char*>(static_cast<uintptr_t>(16));
+    const std::string path = folder.path + "/OrvaneAudio/CrashReports/host_shield_log.txt";
+    writeShieldLog(FaultRecord{0xC0000005u, 0x1000, 7}, "VSTDispatcher");
+    std::string before;
+    ASSERT_TRUE(readWholeFile(path, before));
+    writeShieldLog(FaultRecord{0xC0000005u, 0x2000, 7}, unreadable);
+    EXPECT_EQ(shieldLogBusyFlag().load(), 0);
+    std::string after;
+    ASSERT_TRUE(readWholeFile(path, after));
+    EXPECT_EQ(after, before);
+    // A fault in guarded work whose log write faults too is still answered.
+    EXPECT_FALSE(runGuarded(unreadable, [] { writeToNowhere(); }));
+    EXPECT_EQ(shieldLogBusyFlag().load(), 0);
+    writeShieldLog(FaultRecord{0xC0000094u, 0x3000, 7}, "SetParameter");
+    ASSERT_TRUE(readWholeFile(path, after));
+    EXPECT_NE(after.find("  Component: SetParameter"), std::string::npos);
 }
 
 TEST_F(GuardFixture, FloatModeIsRestoredAfterAFault)

@@ -42,6 +42,22 @@ TEST(ChunkNumbers, GeneralNotationWithNinePlaces)
     EXPECT_EQ(formatGeneral(1234567.0, 6), "1.23457e+06");
 }
 
+TEST(ChunkNumbers, BeyondDoubleRangeIsInfiniteOrZeroByMagnitude)
+{
+    const std::string nines(400, '9');
+    const struct { std::string text; double value; } cases[] = {
+        {"1e400", HUGE_VAL},           {"-1e400", -HUGE_VAL},     {"0" + nines, HUGE_VAL},
+        {"00.0" + nines + "e400", HUGE_VAL}, {"1e-400", 0.0},     {"0.0" + nines + "e-400", 0.0},
+        {"123e-500", 0.0},             {nines + "e-800", 0.0},    {"0." + std::string(400, '0') + "1", 0.0},
+    };
+    for (const auto& c : cases) {
+        double value = 1.5;
+        const char* end = c.text.data() + c.text.size();
+        EXPECT_EQ(parseNumber(c.text.data(), end, value), end) << c.text.substr(0, 20);
+        EXPECT_EQ(value, c.value) << c.text.substr(0, 20);
+    }
+}
+
 TEST(ChunkText, NewInstanceBeginsWithProgramZeroAndBandOne)
 {
     TestInstance plugin;
@@ -83,6 +99,18 @@ TEST(ChunkParser, AcceptsAndRefuses)
         {"OEQ1:0:" + v89 + "nan,", false},
         {"OEQ1:0:" + v89 + "inf,", false},
         {"OEQ1:0:" + v89 + "1e999,", false},
+        {"OEQ1:0:" + v89 + "0" + std::string(400, '9') + ",", false}, // not finite, whatever its first digit
+        {"OEQ1:0:" + v89 + "0" + std::string(400, '0') + ",", true},
+        {"OEQ1:0:" + v89 + "0." + std::string(400, '0') + "1,", true}, // underflows to 0
+        {"OEQ1:0:" + v89 + "0.00" + std::string(400, '9') + ",", true}, // rounds to 0.001
+        {"OEQ1:0:" + v89 + "5e-1,", true},
+        {"OEQ1:0:" + v89 + "0.5E+0,", true},
+        {"OEQ1:0:" + v89 + "infinity,", false},
+        {"OEQ1:0:" + v89 + "NaN,", false},
+        {"OEQ1:0:" + v89 + ".5,", false},                   // a point needs a digit before it
+        {"OEQ1:0:" + v89 + "0.,", false},                   // and one after it
+        {"OEQ1:0:" + v89 + "1e,", false},
+        {"OEQ1:0:" + v89 + "0x1p-1,", false},
         {"OEQ1:0:" + v89 + "0.5;", false},
         {"OEQ1:0:" + v89 + ",", false},                     // an empty value
         {"OEQ1:0:" + v90 + std::string(1, '\0'), false},    // a counted terminator

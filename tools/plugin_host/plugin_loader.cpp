@@ -33,6 +33,17 @@ bool openPluginModule(const std::string& path, PluginModule& module, std::string
     return module.vstPluginMain != nullptr;
 }
 
+void closePluginModule(PluginModule& module)
+{
+    if (!module.handle) return;
+#if defined(_WIN32)
+    FreeLibrary(static_cast<HMODULE>(module.handle));
+#else
+    dlclose(module.handle);
+#endif
+    module = PluginModule{};
+}
+
 void* findModuleSymbol(const PluginModule& module, const char* name)
 {
     if (!module.handle) return nullptr;

@@ -16,5 +16,8 @@ struct PluginModule {
 // Opens the module at `path` and looks up "VSTPluginMain" and "main".
 bool openPluginModule(const std::string& path, PluginModule& module, std::string& error);
 
+// Closes the module (dlclose, FreeLibrary); its instances must be closed first.
+void closePluginModule(PluginModule& module);
+
 // Any other exported symbol of an open module, or null.
 void* findModuleSymbol(const PluginModule& module, const char* name);

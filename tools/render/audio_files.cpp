@@ -57,6 +57,53 @@ std::string encodingName(int subtype)
     return "encoded";
 }
 
+int bytesPerSample(int subtype)
+{
+    switch (subtype) {
+    case SF_FORMAT_PCM_S8:
+    case SF_FORMAT_PCM_U8: return 1;
+    case SF_FORMAT_PCM_16: return 2;
+    case SF_FORMAT_PCM_24: return 3;
+    case SF_FORMAT_PCM_32:
+    case SF_FORMAT_FLOAT: return 4;
+    case SF_FORMAT_DOUBLE: return 8;
+    default: return 0; // a compressed encoding: no fixed frame size
+    }
+}
+
+// The declared size of the header chunk `id`, or -1 without one.
+int64_t chunkSize(SNDFILE* handle, const char* id)
+{
+    SF_CHUNK_INFO wanted{};
+    std::strncpy(wanted.id, id, sizeof wanted.id - 1);
+    wanted.id_size = static_cast<unsigned>(std::strlen(id));
+    SF_CHUNK_ITERATOR* it = sf_get_chunk_iterator(handle, &wanted);
+    SF_CHUNK_INFO found{};
+    if (!it || sf_get_chunk_size(it, &found) != SF_ERR_NO_ERROR) return -1;
+    return found.datalen;
+}
+
+// The frame count the file's header announces. libsndfile reports the frames
+// it can actually read of a WAV or AIFF file cut short, so the header's own
+// figure comes from the data chunk's declared size; FLAC reports its header.
+int64_t headerFrameCount(SNDFILE* handle, const SF_INFO& info)
+{
+    const int frameBytes = bytesPerSample(info.format & SF_FORMAT_SUBMASK) * info.channels;
+    int64_t bytes = -1;
+    switch (info.format & SF_FORMAT_TYPEMASK) {
+    case SF_FORMAT_WAV:
+    case SF_FORMAT_WAVEX: bytes = chunkSize(handle, "data"); break;
+    case SF_FORMAT_AIFF: {
+        const int64_t sound = chunkSize(handle, "SSND"); // 8 bytes of offset and block size first
+        bytes = sound >= 8 ? sound - 8 : -1;
+        break;
+    }
+    default: break;
+    }
+    if (frameBytes <= 0 || bytes < 0) return info.frames;
+    return std::max<int64_t>(info.frames, bytes / frameBytes);
+}
+
 void deinterleave(const float* from, int channels, float* left, float* right, int frames)
 {
     if (channels == 1) {
@@ -108,6 +155,10 @@ bool openInputFile(const std::string& path, InputFile& file, std::string& error)
     file.sampleRate = info.samplerate;
     file.channels = info.channels;
     file.frames = info.frames;
+    file.announcedFrames = headerFrameCount(handle, info);
+    file.framesRead = 0;
+    file.bufferedFrames = 0;
+    file.bufferPosition = 0;
     file.formatName = std::string(container) + " " + encodingName(info.format & SF_FORMAT_SUBMASK);
     return true;
 }
@@ -115,12 +166,26 @@ bool openInputFile(const std::string& path, InputFile& file, std::string& error)
 int readInputBlock(InputFile& file, float* left, float* right, int frames)
 {
     if (!file.handle || frames <= 0) return 0;
-    file.interleaved.resize(static_cast<size_t>(frames) * static_cast<size_t>(file.channels));
-    const sf_count_t got = sf_readf_float(file.handle, file.interleaved.data(), frames);
-    if (got <= 0) return sf_error(file.handle) == SF_ERR_NO_ERROR ? 0 : -1;
-    const int n = static_cast<int>(got);
-    deinterleave(file.interleaved.data(), file.channels, left, right, n);
-    return n;
+    int done = 0;
+    while (done < frames) {
+        if (file.bufferPosition == file.bufferedFrames) {
+            file.interleaved.resize(static_cast<size_t>(kFileBufferFrames) * static_cast<size_t>(file.channels));
+            const sf_count_t got = sf_readf_float(file.handle, file.interleaved.data(), kFileBufferFrames);
+            if (got <= 0) {
+                if (sf_error(file.handle) != SF_ERR_NO_ERROR) return -1;
+                break;
+            }
+            file.bufferedFrames = static_cast<int>(got);
+            file.bufferPosition = 0;
+        }
+        const int n = std::min(frames - done, file.bufferedFrames - file.bufferPosition);
+        deinterleave(file.interleaved.data() + static_cast<size_t>(file.bufferPosition) * file.channels,
+                     file.channels, left + done, right + done, n);
+        file.bufferPosition += n;
+        done += n;
+    }
+    file.framesRead += done;
+    return done;
 }
 
 void closeInputFile(InputFile& file)
@@ -172,15 +237,30 @@ bool openOutputFile(int fd, int format, int sampleRate, OutputFile& file, std::s
     return true;
 }
 
+bool flushOutputFile(OutputFile& file)
+{
+    if (!file.handle) return false;
+    const int frames = file.bufferedFrames;
+    file.bufferedFrames = 0;
+    return frames == 0 || sf_writef_float(file.handle, file.interleaved.data(), frames) == frames;
+}
+
 bool writeOutputBlock(OutputFile& file, const float* left, const float* right, int frames)
 {
     if (!file.handle) return false;
-    file.interleaved.resize(2 * static_cast<size_t>(frames));
-    for (int i = 0; i < frames; ++i) {
-        file.interleaved[2 * i] = left[i];
-        file.interleaved[2 * i + 1] = right[i];
+    file.interleaved.resize(2 * static_cast<size_t>(kFileBufferFrames));
+    for (int i = 0; i < frames;) {
+        if (file.bufferedFrames == kFileBufferFrames && !flushOutputFile(file)) return false;
+        const int n = std::min(frames - i, kFileBufferFrames - file.bufferedFrames);
+        float* to = file.interleaved.data() + 2 * static_cast<size_t>(file.bufferedFrames);
+        for (int k = 0; k < n; ++k) {
+            to[2 * k] = left[i + k];
+            to[2 * k + 1] = right[i + k];
+        }
+        file.bufferedFrames += n;
+        i += n;
     }
-    return sf_writef_float(file.handle, file.interleaved.data(), frames) == frames;
+    return true;
 }
 
 bool closeOutputFile(OutputFile& file, std::string& error)

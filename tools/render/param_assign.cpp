@@ -122,6 +122,7 @@ bool parseTypedValue(const std::string& text, const std::string& label, double& 
         unit = unit.substr(skipBlanks(unit, 1));
     }
     if (!unit.empty() && (label.empty() || !equalNoCase(unit, label))) return false;
+    if (!std::isfinite(number)) return false; // "1e306k" overflows once the k is applied
     value = number;
     return true;
 }

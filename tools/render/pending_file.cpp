@@ -34,6 +34,19 @@ mode_t finalMode(const std::string& finalPath)
     return 0666 & ~mask;
 }
 
+// The final name as the temporary name carries it: cut, at a character
+// boundary, so that "." + stem + ".XXXXXX" stays within the folder's limit
+// on file names, however close to it the final name is.
+std::string temporaryStem(const std::string& folder, const std::string& name)
+{
+    const long limit = pathconf(folder.c_str(), _PC_NAME_MAX);
+    const size_t longest = static_cast<size_t>(limit > 16 ? limit : 255) - 8;
+    if (name.size() <= longest) return name;
+    size_t cut = longest;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut; // inside a UTF-8 sequence
+    return name.substr(0, cut);
+}
+
 } // namespace
 
 bool createPendingFile(const std::string& finalPath, PendingFile& file, std::string& error)
@@ -49,7 +62,7 @@ bool createPendingFile(const std::string& finalPath, PendingFile& file, std::str
         return false;
     }
     const std::string folder = folderOf(finalPath);
-    std::string pattern = (folder == "/" ? "" : folder) + "/." + name + ".XXXXXX";
+    std::string pattern = (folder == "/" ? "" : folder) + "/." + temporaryStem(folder, name) + ".XXXXXX";
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     const int fd = mkstemp(buffer.data());

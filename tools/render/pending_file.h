@@ -10,7 +10,8 @@ namespace orvane {
 
 struct PendingFile {
     std::string finalPath;
-    std::string tempPath;   // ".<name>.XXXXXX" beside finalPath; empty once committed or discarded
+    std::string tempPath;   // ".<name>.XXXXXX" beside finalPath (the name cut to fit the
+                            // file-name limit); empty once committed or discarded
     int fd = -1;            // open for writing until committed or discarded
 };
 

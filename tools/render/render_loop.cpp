@@ -30,19 +30,17 @@ int64_t silenceNonFinite(float* samples, int frames)
 } // namespace
 
 RenderStatus renderBlocks(VstEffectRecord* effect, AudioSource& source, OutputFile& output,
-                          int blockFrames, ProgressBar& progress,
-                          const volatile std::sig_atomic_t& stop, RenderResult& result)
+                          int blockFrames, const std::atomic<bool>& stop,
+                          std::atomic<int64_t>& framesDone, RenderResult& result)
 {
     const size_t size = static_cast<size_t>(blockFrames);
     std::vector<float> inL(size), inR(size), outL(size), outR(size);
     float* inputs[2] = {inL.data(), inR.data()};
     float* outputs[2] = {outL.data(), outR.data()};
-    int64_t done = 0;
-    showProgress(progress, 0);
-    while (!stop) {
+    while (!stop.load(std::memory_order_relaxed)) {
         const int frames = readSource(source, inL.data(), inR.data(), blockFrames);
         if (frames < 0) return RenderStatus::ReadFailed;
-        if (frames == 0) break;
+        if (frames == 0) return flushOutputFile(output) ? RenderStatus::Done : RenderStatus::WriteFailed;
         measureBlock(result.input, inL.data(), inR.data(), frames);
         effect->processReplacing(effect, inputs, outputs, frames);
         result.nonFiniteSamples += silenceNonFinite(outL.data(), frames);
@@ -50,10 +48,9 @@ RenderStatus renderBlocks(VstEffectRecord* effect, AudioSource& source, OutputFi
         measureBlock(result.output, outL.data(), outR.data(), frames);
         if (!writeOutputBlock(output, outL.data(), outR.data(), frames))
             return RenderStatus::WriteFailed;
-        done += frames;
-        showProgress(progress, done);
+        framesDone.fetch_add(frames, std::memory_order_relaxed);
     }
-    return stop ? RenderStatus::Interrupted : RenderStatus::Done;
+    return RenderStatus::Interrupted;
 }
 
 } // namespace orvane

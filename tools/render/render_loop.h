@@ -7,7 +7,7 @@
 //                                                                     -> output file
 #pragma once
 
-#include <csignal>
+#include <atomic>
 #include <cstdint>
 
 #include "plugin/vst2_abi.h"
@@ -32,11 +32,12 @@ struct RenderResult {
 };
 
 // Runs the whole source through the plug-in in blocks of at most
-// `blockFrames`, with the plug-in already set up and its mains on. Stops
-// early, answering Interrupted, once `stop` becomes non-zero (set by a
-// signal handler).
+// `blockFrames`, with the plug-in already set up and its mains on, and
+// writes out what is still buffered. Adds the frames done to `framesDone`
+// as it goes (another thread shows the progress). Stops early, answering
+// Interrupted, once `stop` is set (by a signal handler).
 RenderStatus renderBlocks(VstEffectRecord* effect, AudioSource& source, OutputFile& output,
-                          int blockFrames, ProgressBar& progress,
-                          const volatile std::sig_atomic_t& stop, RenderResult& result);
+                          int blockFrames, const std::atomic<bool>& stop,
+                          std::atomic<int64_t>& framesDone, RenderResult& result);
 
 } // namespace orvane

@@ -3,23 +3,33 @@
 // program, chunk and parameter settings, sample rate, block size, mains and
 // processReplacing. Every check of the user's input happens before any file
 // is created; outputs appear under their own names only after a whole render.
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <cstring>
 #include <string>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
+#include "platform/platform.h"
+#include "plugin/number_text.h"
 #include "plugin_host/plugin_loader.h"
 #include "plugin_host/record_session.h"
 #include "render/audio_files.h"
+#include "render/file_identity.h"
 #include "render/param_assign.h"
 #include "render/param_table.h"
 #include "render/pending_file.h"
 #include "render/preset_select.h"
+#include "render/render_jobs.h"
 #include "render/render_loop.h"
 #include "render/render_options.h"
 #include "render/render_report.h"
+#include "render/render_snapshot.h"
 #include "render/test_signal.h"
 
 using namespace orvane;
@@ -32,12 +42,11 @@ constexpr int kExitInterrupted = 130;
 constexpr size_t kMaxChunkFileBytes = 1 << 20;
 
 // Set by the signal handler (on whatever thread the signal lands), read by
-// the render loop on the main thread.
-volatile std::sig_atomic_t gStopRequested = 0;
+// the render workers.
+std::atomic<bool> gStopRequested{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
 
-void requestStop(int) { gStopRequested = 1; }
-
-intptr_t hostCallback(VstEffectRecord*, int32_t, int32_t, intptr_t, void*, float) { return 0; }
+void requestStop(int) { gStopRequested.store(true); }
 
 std::string defaultPluginPath()
 {
@@ -48,48 +57,61 @@ std::string defaultPluginPath()
     return path.substr(0, path.rfind('/') + 1) + "OrvaneEQ.so";
 }
 
+// A failure with its exit status: 2 for what the command line got wrong,
+// 1 for what went wrong at run time.
+struct Failure {
+    std::string message;
+    int code = kExitFailure;
+};
+
 int fail(const std::string& message, int code = kExitFailure)
 {
     std::fprintf(stderr, "orvaneeq-render: %s\n", message.c_str());
     return code;
 }
 
+int fail(const Failure& failure) { return fail(failure.message, failure.code); }
+
 // Everything a run holds open, released by closeRun whatever way it ends:
 // pending files still here then are removed, never renamed into place.
 struct RenderRun {
     PluginModule module;
-    VstEffectRecord* effect = nullptr;
-    InputFile input;
-    TestSignal signal;
-    OutputFile writer;
-    PendingFile output;
+    VstEffectRecord* effect = nullptr; // the instance that checks and shows the settings
+    InstanceSettings settings;
+    std::vector<RenderJob> jobs;
     PendingFile chunk;
+    PendingFile snapshot;
 };
 
 void closeRun(RenderRun& run)
 {
     std::string ignored;
-    closeOutputFile(run.writer, ignored);
-    discardPendingFile(run.output);
+    for (RenderJob& job : run.jobs) {
+        closeOutputFile(job.writer, ignored);
+        discardPendingFile(job.output);
+        closeInputFile(job.input);
+    }
     discardPendingFile(run.chunk);
-    closeInputFile(run.input);
+    discardPendingFile(run.snapshot);
     if (run.effect) dispatchRecord(run.effect, kVstClose);
     run.effect = nullptr;
 }
 
 // The file's text as the get-chunk answer gave it; trailing blanks and line
-// ends (an editor's final newline) are not part of it.
+// ends (an editor's final newline) are not part of it. It is read no further
+// than one byte past the largest chunk, and only from a regular file.
 bool readChunkFile(const std::string& path, std::string& text, std::string& error)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        error = "cannot read chunk file \"" + path + "\": not a regular file";
+        return false;
+    }
+    if (!readFileHead(path, kMaxChunkFileBytes + 1, text)) {
         error = "cannot read chunk file \"" + path + "\"";
         return false;
     }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    text = buffer.str();
-    if (in.bad() || text.size() > kMaxChunkFileBytes) {
+    if (text.size() > kMaxChunkFileBytes) {
         error = "cannot read chunk file \"" + path + "\": not a state chunk";
         return false;
     }
@@ -105,7 +127,7 @@ bool loadPlugin(const std::string& path, RenderRun& run, std::string& error)
         error = "cannot load the plug-in \"" + path + "\": " + error;
         return false;
     }
-    run.effect = run.module.vstPluginMain(hostCallback);
+    run.effect = run.module.vstPluginMain(renderHostCallback);
     if (!run.effect || run.effect->magic != kVstMagic || !run.effect->processReplacing) {
         run.effect = nullptr;
         error = "\"" + path + "\" gave no usable plug-in instance";
@@ -115,25 +137,34 @@ bool loadPlugin(const std::string& path, RenderRun& run, std::string& error)
     return parametersMatchTable(run.effect, error);
 }
 
-// Program or chunk first, then the assignments in the order given.
-bool applySettings(const RenderOptions& options, VstEffectRecord* effect, std::string& error)
+// Resolves the settings once, on the checking instance: a preset or
+// parameter the plug-in does not know is the command line's fault, a chunk
+// file that cannot be read or is refused is not.
+bool resolveSettings(const RenderOptions& options, RenderRun& run, Failure& failure)
 {
+    run.settings.blockFrames = options.blockFrames;
+    run.settings.assignments = options.assignments;
     if (!options.preset.empty()) {
-        int index = 0;
-        if (!findPreset(effect, options.preset, index, error)) return false;
-        selectPreset(effect, index);
-    }
-    if (!options.chunkPath.empty()) {
-        std::string text;
-        if (!readChunkFile(options.chunkPath, text, error)) return false;
-        if (!setChunkText(effect, text)) {
-            error = "the plug-in refused the state chunk in \"" + options.chunkPath + "\"";
+        if (!findPreset(run.effect, options.preset, run.settings.presetIndex, failure.message)) {
+            failure.code = kExitUsage;
             return false;
         }
     }
-    for (const ParamAssignment& assignment : options.assignments)
-        if (!applyAssignment(effect, assignment, error)) return false;
-    return true;
+    if (!options.chunkPath.empty()) {
+        if (!readChunkFile(options.chunkPath, run.settings.chunkText, failure.message)) return false;
+        if (run.settings.chunkText.empty()) {
+            failure.message = "the chunk file \"" + options.chunkPath + "\" is empty";
+            return false;
+        }
+    }
+    switch (applyInstanceSettings(run.effect, run.settings, failure.message)) {
+    case SettingsResult::Applied: return true;
+    case SettingsResult::ChunkRefused:
+        failure.message = "the plug-in refused the state chunk in \"" + options.chunkPath + "\"";
+        return false;
+    case SettingsResult::AssignmentRefused: failure.code = kExitUsage; return false;
+    }
+    return false;
 }
 
 // 'program 1 "Master Clarity & Air"', with where the state came from.
@@ -171,21 +202,107 @@ std::string inputFileText(const std::string& path, const InputFile& file)
         + std::to_string(file.sampleRate) + " Hz)";
 }
 
-// Creates the pending output (and chunk) files: the last checks before the
-// render, and the first moment anything touches the disk.
-bool prepareOutputs(const RenderOptions& options, int sampleRate, RenderRun& run,
-                    std::string& outputPath, std::string& error)
+bool isFolder(const std::string& path)
 {
-    outputPath = options.outputPath.empty() ? defaultOutputPath(options.inputPath)
-                                            : options.outputPath;
-    int format = 0;
-    if (!outputFormatForPath(outputPath, format, error)) return false;
-    if (!options.saveChunkPath.empty() && options.saveChunkPath == outputPath) {
-        error = "--save-chunk and the output name the same file";
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// One job per input (or one for the generated signal), with its output path
+// and format; the inputs are opened here.
+bool prepareJobs(const RenderOptions& options, RenderRun& run, Failure& failure)
+{
+    const bool intoFolder = options.inputPaths.size() > 1
+        || (!options.outputPath.empty() && !options.inputPaths.empty() && isFolder(options.outputPath));
+    if (intoFolder && !isFolder(options.outputPath)) {
+        struct stat st;
+        const bool exists = stat(options.outputPath.c_str(), &st) == 0;
+        failure.code = exists ? kExitUsage : kExitFailure;
+        failure.message = "output folder \"" + options.outputPath + "\" "
+            + (exists ? "is not a folder" : "does not exist");
         return false;
     }
-    if (!createPendingFile(outputPath, run.output, error)) return false;
-    if (!openOutputFile(run.output.fd, format, sampleRate, run.writer, error)) return false;
+    const std::vector<std::string> inputs = options.inputPaths.empty() ? std::vector<std::string>{""}
+                                                                       : options.inputPaths;
+    run.jobs.resize(inputs.size());
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        RenderJob& job = run.jobs[i];
+        job.inputPath = inputs[i];
+        job.outputPath = intoFolder ? outputPathInFolder(options.outputPath, job.inputPath)
+            : options.outputPath.empty() ? defaultOutputPath(job.inputPath) : options.outputPath;
+        if (!outputFormatForPath(job.outputPath, job.format, failure.message)) {
+            failure.code = kExitUsage;
+            return false;
+        }
+        if (job.inputPath.empty()) {
+            job.signal = makeTestSignal(options.signalRate);
+            job.sampleRate = options.signalRate;
+        } else {
+            if (!openInputFile(job.inputPath, job.input, failure.message)) return false;
+            job.sampleRate = job.input.sampleRate;
+            // A batch may hold more files than a process may keep open: each
+            // is checked here and opened again when its turn comes.
+            if (inputs.size() > 1) closeInputFile(job.input);
+        }
+    }
+    return true;
+}
+
+// No file is written twice and none that is read is written over, whatever
+// the spelling: "./a.wav", "o/../a.wav" and a hard link are all a.wav.
+bool checkDistinctFiles(const RenderOptions& options, const RenderRun& run, Failure& failure)
+{
+    failure.code = kExitUsage;
+    for (size_t i = 0; i < run.jobs.size(); ++i) {
+        const std::string& out = run.jobs[i].outputPath;
+        for (const std::string& in : options.inputPaths)
+            if (sameFile(out, in)) {
+                failure.message = "the output \"" + out + "\" is the input \"" + in + "\"";
+                return false;
+            }
+        for (size_t k = 0; k < i; ++k)
+            if (sameFile(out, run.jobs[k].outputPath)) {
+                failure.message = "\"" + run.jobs[k].inputPath + "\" and \"" + run.jobs[i].inputPath
+                    + "\" would both be written to \"" + out + "\"";
+                return false;
+            }
+        if (!options.saveChunkPath.empty() && sameFile(options.saveChunkPath, out)) {
+            failure.message = "--save-chunk and the output name the same file \"" + out + "\"";
+            return false;
+        }
+    }
+    for (const std::string& in : options.inputPaths)
+        if (!options.saveChunkPath.empty() && sameFile(options.saveChunkPath, in)) {
+            failure.message = "--save-chunk names the input \"" + in + "\"";
+            return false;
+        }
+    if (!options.snapshotPath.empty()) {
+        const std::string& picture = options.snapshotPath;
+        std::vector<std::string> others = options.inputPaths;
+        for (const RenderJob& job : run.jobs) others.push_back(job.outputPath);
+        if (!options.saveChunkPath.empty()) others.push_back(options.saveChunkPath);
+        for (const std::string& other : others)
+            if (sameFile(picture, other)) {
+                failure.message = "--snapshot names \"" + other + "\", which this render reads or writes";
+                return false;
+            }
+    }
+    failure.code = kExitFailure;
+    return true;
+}
+
+// Creates the pending output (and chunk) files: the last checks before the
+// render, and the first moment anything touches the disk.
+bool prepareOutputs(const RenderOptions& options, RenderRun& run, std::string& error)
+{
+    if (run.jobs.size() == 1) {
+        if (!startJobOutput(run.jobs[0], error)) return false;
+    } else if (access(options.outputPath.c_str(), W_OK | X_OK) != 0) {
+        // A batch's outputs are started as their turns come, in this folder.
+        error = "cannot write into \"" + options.outputPath + "\": " + std::strerror(errno);
+        return false;
+    }
+    if (!options.snapshotPath.empty() && !createPendingFile(options.snapshotPath, run.snapshot, error)) return false;
     if (options.saveChunkPath.empty()) return true;
     const std::string text = getChunkText(run.effect);
     if (text.empty()) {
@@ -196,6 +313,71 @@ bool prepareOutputs(const RenderOptions& options, int sampleRate, RenderRun& run
         && writePendingText(run.chunk, text, error);
 }
 
+std::string jobInputText(const RenderJob& job)
+{
+    return job.inputPath.empty() ? testSignalText(job.signal) : inputFileText(job.inputPath, job.input);
+}
+
+// A job's failure as one line; `alone` when it is the only job.
+std::string jobFailureText(const RenderJob& job, bool alone)
+{
+    const std::string nothing = alone ? "nothing written" : "nothing written for it";
+    if (!job.error.empty()) return job.error + "; " + nothing;
+    switch (job.status) {
+    case RenderStatus::ReadFailed: return "reading \"" + job.inputPath + "\" failed; " + nothing;
+    case RenderStatus::WriteFailed:
+        return "writing \"" + job.outputPath + "\" failed (disk full?); " + nothing;
+    case RenderStatus::Interrupted:
+    case RenderStatus::Done: break;
+    }
+    return "";
+}
+
+// A file cut short: its header announced more frames than it held.
+void warnIfCutShort(const RenderJob& job)
+{
+    if (!job.written || job.inputPath.empty() || job.input.framesRead >= job.input.announcedFrames) return;
+    std::fprintf(stderr, "orvaneeq-render: warning: the header of \"%s\" announces %lld frames, the file "
+                         "holds %lld; rendered those\n",
+                 job.inputPath.c_str(), static_cast<long long>(job.input.announcedFrames),
+                 static_cast<long long>(job.input.framesRead));
+}
+
+void printJobReport(const RenderOptions& options, const RenderRun& run, const RenderJob& job)
+{
+    RenderSummary summary;
+    summary.inputText = jobInputText(job);
+    summary.outputText = job.outputPath + " (" + outputFormatName(job.format) + ", stereo)";
+    summary.settingsText = settingsText(options, run.effect);
+    summary.chunkPath = options.saveChunkPath;
+    summary.sampleRate = job.sampleRate;
+    summary.blockFrames = options.blockFrames;
+    summary.input = job.result.input;
+    summary.output = job.result.output;
+    summary.nonFiniteSamples = job.result.nonFiniteSamples;
+    summary.integerOutput = (job.format & SF_FORMAT_SUBMASK) != SF_FORMAT_FLOAT;
+    printRenderReport(summary, stdout);
+}
+
+// One line per file and the batch's throughput.
+void printBatchReport(const RenderRun& run, int workers, double seconds)
+{
+    int64_t frames = 0;
+    int written = 0;
+    for (const RenderJob& job : run.jobs) {
+        if (!job.written) continue;
+        ++written;
+        frames += job.result.output.frames;
+        std::printf("%s -> %s  peak %s / %s dBFS\n", job.inputPath.c_str(), job.outputPath.c_str(),
+                    formatFixed(peakDbfs(job.result.output, 0), 2).c_str(),
+                    formatFixed(peakDbfs(job.result.output, 1), 2).c_str());
+    }
+    std::printf("rendered %d of %zu files, %lld frames in %s s with %d %s: %s frames/s\n", written,
+                run.jobs.size(), static_cast<long long>(frames), formatFixed(seconds, 3).c_str(), workers,
+                workers == 1 ? "job" : "jobs",
+                formatFixed(seconds > 0 ? static_cast<double>(frames) / seconds : 0.0, 0).c_str());
+}
+
 int runRender(const RenderOptions& options, RenderRun& run)
 {
     std::string error;
@@ -203,71 +385,59 @@ int runRender(const RenderOptions& options, RenderRun& run)
                                                               : options.pluginPath;
     if (!loadPlugin(pluginPath, run, error)) return fail(error);
 
+    Failure failure;
     const bool listing = options.listPresets || options.listParams;
-    AudioSource source;
-    int sampleRate = options.signalRate;
-    std::string inputText;
-    if (!listing && !options.inputPath.empty()) {
-        if (!openInputFile(options.inputPath, run.input, error)) return fail(error);
-        sampleRate = run.input.sampleRate;
-        source.file = &run.input;
-        inputText = inputFileText(options.inputPath, run.input);
-    } else {
-        run.signal = makeTestSignal(sampleRate);
-        source.signal = &run.signal;
-        inputText = testSignalText(run.signal);
-    }
-    dispatchRecord(run.effect, kVstSetSampleRate, 0, 0, nullptr, static_cast<float>(sampleRate));
+    if (!listing && !prepareJobs(options, run, failure)) return fail(failure);
+    const int showRate = run.jobs.empty() ? options.signalRate : run.jobs[0].sampleRate;
+    dispatchRecord(run.effect, kVstSetSampleRate, 0, 0, nullptr, static_cast<float>(showRate));
     dispatchRecord(run.effect, kVstSetBlockSize, 0, options.blockFrames);
-    if (!applySettings(options, run.effect, error)) return fail(error);
-
+    if (!resolveSettings(options, run, failure)) return fail(failure);
     if (listing) {
         if (options.listPresets) printPresetList(run.effect, stdout);
         if (options.listParams) printParamTable(run.effect, stdout);
         return 0;
     }
+    if (!checkDistinctFiles(options, run, failure)) return fail(failure);
     if (!options.quiet) printSetup(options, run.effect);
     std::fflush(stdout);
+    if (!prepareOutputs(options, run, error)) return fail(error);
 
-    std::string outputPath;
-    if (!prepareOutputs(options, sampleRate, run, outputPath, error)) return fail(error);
-
+    const bool batch = run.jobs.size() > 1;
+    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const int workers = std::min<int>(options.jobs > 0 ? options.jobs : cores, static_cast<int>(run.jobs.size()));
     ProgressBar progress;
     progress.enabled = !options.quiet && isatty(STDERR_FILENO);
-    progress.totalFrames = source.file ? run.input.frames : run.signal.totalFrames;
-    progress.sampleRate = sampleRate;
-    RenderResult result;
-    dispatchRecord(run.effect, kVstMainsChanged, 0, 1);
-    const RenderStatus status = renderBlocks(run.effect, source, run.writer, options.blockFrames,
-                                             progress, gStopRequested, result);
-    dispatchRecord(run.effect, kVstMainsChanged, 0, 0);
+    progress.files = static_cast<int>(run.jobs.size());
+    progress.sampleRate = run.jobs[0].sampleRate;
+    for (const RenderJob& job : run.jobs) progress.totalFrames += jobFrames(job);
+    const auto started = std::chrono::steady_clock::now();
+    renderJobs(run.module, run.settings, run.jobs, workers, gStopRequested, progress);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     finishProgress(progress);
-    switch (status) {
-    case RenderStatus::Done: break;
-    case RenderStatus::ReadFailed:
-        return fail("reading \"" + options.inputPath + "\" failed; nothing written");
-    case RenderStatus::WriteFailed:
-        return fail("writing \"" + outputPath + "\" failed (disk full?); nothing written");
-    case RenderStatus::Interrupted:
-        return fail("interrupted; nothing written", kExitInterrupted);
-    }
-    if (!closeOutputFile(run.writer, error) || !commitPendingFile(run.output, error))
-        return fail(error);
-    if (!run.chunk.tempPath.empty() && !commitPendingFile(run.chunk, error)) return fail(error);
 
-    RenderSummary summary;
-    summary.inputText = inputText;
-    summary.outputText = outputPath + " (" + outputFormatName(run.writer.format) + ", stereo)";
-    summary.settingsText = settingsText(options, run.effect);
-    summary.chunkPath = options.saveChunkPath;
-    summary.sampleRate = sampleRate;
-    summary.blockFrames = options.blockFrames;
-    summary.input = result.input;
-    summary.output = result.output;
-    summary.nonFiniteSamples = result.nonFiniteSamples;
-    summary.integerOutput = (run.writer.format & SF_FORMAT_SUBMASK) != SF_FORMAT_FLOAT;
-    printRenderReport(summary, stdout);
-    return 0;
+    int failed = 0;
+    for (const RenderJob& job : run.jobs) {
+        warnIfCutShort(job);
+        if (job.written || job.status == RenderStatus::Interrupted) continue;
+        ++failed;
+        fail(jobFailureText(job, !batch));
+    }
+    if (gStopRequested.load()) {
+        int written = 0;
+        for (const RenderJob& job : run.jobs) written += job.written ? 1 : 0;
+        return fail(batch ? "interrupted; " + std::to_string(written) + " of " + std::to_string(run.jobs.size())
+                                + " files written"
+                          : "interrupted; nothing written",
+                    kExitInterrupted);
+    }
+    if (failed == static_cast<int>(run.jobs.size())) return kExitFailure;
+    if (!run.chunk.tempPath.empty() && !commitPendingFile(run.chunk, error)) return fail(error);
+    if (!run.snapshot.tempPath.empty() && run.jobs[0].written
+        && !writeRenderSnapshot(run.settings, run.jobs[0], run.snapshot, error))
+        return fail(error);
+    if (batch) printBatchReport(run, workers, seconds);
+    else printJobReport(options, run, run.jobs[0]);
+    return failed > 0 ? kExitFailure : 0;
 }
 
 } // namespace

@@ -9,7 +9,7 @@ namespace orvane {
 namespace {
 
 // Options that take a value, and the field each one fills.
-enum class ValueOption { None, Plugin, Output, Preset, Chunk, SaveChunk, Block, Rate };
+enum class ValueOption { None, Plugin, Output, Preset, Chunk, SaveChunk, Snapshot, Block, Rate, Jobs };
 
 ValueOption valueOptionOf(const std::string& name)
 {
@@ -18,8 +18,10 @@ ValueOption valueOptionOf(const std::string& name)
     if (name == "--preset") return ValueOption::Preset;
     if (name == "--chunk") return ValueOption::Chunk;
     if (name == "--save-chunk") return ValueOption::SaveChunk;
+    if (name == "--snapshot") return ValueOption::Snapshot;
     if (name == "--block") return ValueOption::Block;
     if (name == "--rate") return ValueOption::Rate;
+    if (name == "--jobs" || name == "-j") return ValueOption::Jobs;
     return ValueOption::None;
 }
 
@@ -56,6 +58,17 @@ bool storeValue(ValueOption option, const std::string& name, const std::string& 
     case ValueOption::Preset: options.preset = value; break;
     case ValueOption::Chunk: options.chunkPath = value; break;
     case ValueOption::SaveChunk: options.saveChunkPath = value; break;
+    case ValueOption::Snapshot: {
+        const size_t dot = value.rfind('.');
+        std::string extension = dot == std::string::npos ? "" : value.substr(dot);
+        for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (extension != ".png") {
+            error = name + " writes a PNG picture: give it a .png name, not \"" + value + "\"";
+            return false;
+        }
+        options.snapshotPath = value;
+        break;
+    }
     case ValueOption::Block:
         if (!parseWholeNumber(value, 1, kMaxBlockFrames, options.blockFrames)) {
             error = name + " wants a whole number of frames from 1 to "
@@ -71,6 +84,13 @@ bool storeValue(ValueOption option, const std::string& name, const std::string& 
             return false;
         }
         options.rateGiven = true;
+        break;
+    case ValueOption::Jobs:
+        if (!parseWholeNumber(value, 1, kMaxJobs, options.jobs)) {
+            error = name + " wants a whole number of files at once from 1 to " + std::to_string(kMaxJobs)
+                + ", not \"" + value + "\"";
+            return false;
+        }
         break;
     case ValueOption::None: break;
     }
@@ -121,17 +141,21 @@ bool parseRenderOptions(int argc, const char* const* argv, RenderOptions& option
             options.assignments.push_back({word.substr(0, equals), word.substr(equals + 1)});
             continue;
         }
-        if (!options.inputPath.empty()) {
-            error = "one input file only: \"" + options.inputPath + "\" and \"" + word + "\"";
-            return false;
-        }
-        options.inputPath = word;
+        options.inputPaths.push_back(word);
+    }
+    if (options.inputPaths.size() > 1 && options.outputPath.empty()) {
+        error = "several input files need -o FOLDER for their outputs";
+        return false;
+    }
+    if (!options.snapshotPath.empty() && options.inputPaths.size() > 1) {
+        error = "--snapshot pictures the editor after one render, not a batch";
+        return false;
     }
     if (!options.preset.empty() && !options.chunkPath.empty()) {
         error = "--preset and --chunk cannot be combined (a chunk holds its own program)";
         return false;
     }
-    if (options.rateGiven && !options.inputPath.empty()) {
+    if (options.rateGiven && !options.inputPaths.empty()) {
         error = "--rate sets the generated signal's rate; an input file renders at its own";
         return false;
     }
@@ -149,14 +173,23 @@ std::string defaultOutputPath(const std::string& inputPath)
     return inputPath.substr(0, stemEnd) + ".orvaneeq.wav";
 }
 
+std::string outputPathInFolder(const std::string& folder, const std::string& inputPath)
+{
+    const size_t slash = inputPath.rfind('/');
+    const std::string beside = defaultOutputPath(inputPath);
+    const std::string name = slash == std::string::npos ? beside : beside.substr(slash + 1);
+    return (folder.size() > 1 && folder.back() == '/' ? folder.substr(0, folder.size() - 1) : folder) + "/" + name;
+}
+
 std::string renderUsage()
 {
-    return R"(usage: orvaneeq-render [options] [INPUT] [Name=Value ...]
+    return R"(usage: orvaneeq-render [options] [INPUT ...] [Name=Value ...]
 
 Renders INPUT (WAV, AIFF or FLAC; mono or stereo) through OrvaneEQ at the
 file's own sample rate into a stereo file. Without INPUT it renders a 10 s
 test signal: 5 s of stereo pink noise, then a logarithmic sine sweep from
-20 Hz to 20 kHz, both around -12 dBFS RMS.
+20 Hz to 20 kHz, both around -12 dBFS RMS. Several inputs are rendered in
+parallel, one plug-in instance each, into the folder -o names.
 
 options:
   -o, --output FILE   output file; the extension picks the format:
@@ -164,11 +197,18 @@ options:
                       .flac (24-bit). Default: orvaneeq-render.wav in the
                       current folder, or <input stem>.orvaneeq.wav beside
                       the input file
+  -o, --output FOLDER an existing folder: each input's output goes there as
+                      <input stem>.orvaneeq.wav (needed with several inputs)
+  -j, --jobs N        files rendered at once, 1..1024 (default: one per
+                      processor core)
   --preset P          factory preset by number (0..63, as --list-presets
                       shows) or by name, case-insensitive (a name longer
                       than 23 characters matches on its first 23)
   --chunk FILE        load a saved state chunk (not with --preset)
   --save-chunk FILE   write the state chunk after all settings
+  --snapshot FILE.png write a picture of the editor as it stands after the
+                      render: the curves of the settings, the spectra and
+                      meters of the last audio
   --block N           frames per processing block, 1..16384 (default 512)
   --rate HZ           sample rate of the generated signal (default 48000)
   --plugin PATH       plug-in module (default: OrvaneEQ.so beside this tool)
@@ -183,8 +223,16 @@ Output=-3dB  Char=TUBE  B1Shape=HPF  B1On=ON  B1Slope=48  NatPhase=ZERO.
 Names are those of --list-params, in any case. A value outside the
 parameter's range is an error.
 
-On any error nothing is written. Outputs are written under a temporary
-name in the target folder and renamed into place when complete.
+Outputs are written under a temporary name in the target folder and
+renamed into place when complete; an input or output is never written over
+by another output. On an error in the command line or the files, nothing
+is written. In a batch, each output is kept once it is complete; a file
+that fails while it renders leaves no output.
+
+Exit status: 0 done; 1 a failure at run time (a file that cannot be read
+or written, a chunk the plug-in refuses); 2 a malformed command line (an
+unknown option, preset, parameter or value, an output that names an input
+or another output); 130 interrupted.
 )";
 }
 

@@ -17,14 +17,19 @@ struct ParamAssignment {
     std::string value;
 };
 
+constexpr int kMaxJobs = 1024;
+
 struct RenderOptions {
     std::string pluginPath;         // empty: OrvaneEQ.so beside the executable
-    std::string inputPath;          // empty: the generated test signal
-    std::string outputPath;         // empty: the default rule of defaultOutputPath()
+    std::vector<std::string> inputPaths; // none: the generated test signal
+    std::string outputPath;         // a file, or with several inputs a folder; empty: the
+                                    // default rule of defaultOutputPath()
     std::string preset;             // a program number or name; empty: the plug-in's own
     std::string chunkPath;          // state chunk to load
     std::string saveChunkPath;      // where the final state chunk goes
+    std::string snapshotPath;       // where the editor's picture after the render goes
     int blockFrames = kDefaultBlockFrames;
+    int jobs = 0;                   // files rendered at once; 0: one per processor core
     int signalRate = kDefaultSignalRate;
     bool rateGiven = false;
     bool quiet = false;
@@ -37,8 +42,8 @@ struct RenderOptions {
 // Reads argv[1..argc-1]. Options take their value as the next word or after
 // "=" ("--block 256", "--block=256"). A word "Name=Value" whose name is letters
 // and digits only is a parameter assignment; any other word not starting with
-// "-" is the input file. False with a one-line reason in `error` on an unknown
-// option, a missing or malformed value, or a second input file.
+// "-" is an input file. False with a one-line reason in `error` on an unknown
+// option, a missing or malformed value, or several input files without -o.
 bool parseRenderOptions(int argc, const char* const* argv, RenderOptions& options,
                         std::string& error);
 
@@ -49,5 +54,9 @@ std::string renderUsage();
 // current folder for the generated signal, "<folder>/<stem>.orvaneeq.wav"
 // beside the input file otherwise.
 std::string defaultOutputPath(const std::string& inputPath);
+
+// Where the output of `inputPath` goes in the output folder `folder`:
+// "<folder>/<stem>.orvaneeq.wav".
+std::string outputPathInFolder(const std::string& folder, const std::string& inputPath);
 
 } // namespace orvane

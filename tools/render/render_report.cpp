@@ -29,13 +29,18 @@ void measureBlock(LevelMeter& meter, const float* left, const float* right, int 
     for (int c = 0; c < 2; ++c) {
         double peak = meter.peak[c];
         double sum = 0.0;
+        int64_t finite = 0;
         for (int i = 0; i < frames; ++i) {
             const double x = channels[c][i];
+            if (!std::isfinite(x)) continue;
             peak = std::max(peak, std::fabs(x));
             sum += x * x;
+            ++finite;
         }
         meter.peak[c] = peak;
         meter.sumSquares[c] += sum;
+        meter.finiteSamples[c] += finite;
+        meter.nonFiniteSamples += frames - finite;
     }
     meter.frames += frames;
 }
@@ -44,11 +49,12 @@ double peakDbfs(const LevelMeter& meter, int channel) { return toDb(meter.peak[c
 
 double rmsDbfs(const LevelMeter& meter, int channel)
 {
-    if (meter.frames <= 0) return -HUGE_VAL;
-    return toDb(std::sqrt(meter.sumSquares[channel] / static_cast<double>(meter.frames)));
+    const int64_t samples = meter.finiteSamples[channel];
+    if (samples <= 0) return -HUGE_VAL;
+    return toDb(std::sqrt(meter.sumSquares[channel] / static_cast<double>(samples)));
 }
 
-void showProgress(ProgressBar& bar, int64_t framesDone)
+void showProgress(ProgressBar& bar, int64_t framesDone, int filesDone)
 {
     if (!bar.enabled) return;
     if (bar.totalFrames <= 0) {
@@ -60,20 +66,24 @@ void showProgress(ProgressBar& bar, int64_t framesDone)
         return;
     }
     const int percent = static_cast<int>(std::min<int64_t>(100, 100 * framesDone / bar.totalFrames));
-    if (percent == bar.shown) return;
+    if (percent == bar.shown && filesDone == bar.shownFiles) return;
     bar.shown = percent;
+    bar.shownFiles = filesDone;
     const int filled = percent * kBarWidth / 100;
     char line[kBarWidth + 1];
     for (int i = 0; i < kBarWidth; ++i) line[i] = i < filled ? '#' : '-';
     line[kBarWidth] = '\0';
-    std::fprintf(stderr, "\r[%s] %3d%%", line, percent);
+    if (bar.files > 1)
+        std::fprintf(stderr, "\r[%s] %3d%%  %d/%d files", line, percent, filesDone, bar.files);
+    else
+        std::fprintf(stderr, "\r[%s] %3d%%", line, percent);
     std::fflush(stderr);
 }
 
 void finishProgress(ProgressBar& bar)
 {
     if (!bar.enabled || bar.shown < 0) return;
-    std::fprintf(stderr, "\r%*s\r", kBarWidth + 8, "");
+    std::fprintf(stderr, "\r%*s\r", kBarWidth + 24, "");
     std::fflush(stderr);
     bar.shown = -1;
 }
@@ -98,6 +108,10 @@ void printRenderReport(const RenderSummary& s, std::FILE* out)
                      dbText(rmsDbfs(*meters[m], 1)).c_str());
     if (s.integerOutput && std::max(s.output.peak[0], s.output.peak[1]) > 1.0)
         std::fprintf(out, "note: the output went above full scale and was clipped in the file\n");
+    if (s.input.nonFiniteSamples > 0)
+        std::fprintf(out, "note: %lld non-finite input samples (NaN or infinity) are left out of the "
+                          "input levels; the plug-in processed them as silence\n",
+                     static_cast<long long>(s.input.nonFiniteSamples));
     if (s.nonFiniteSamples > 0)
         std::fprintf(out, "note: %lld non-finite output samples were written as silence\n",
                      static_cast<long long>(s.nonFiniteSamples));

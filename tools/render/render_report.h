@@ -9,11 +9,14 @@
 namespace orvane {
 
 // Running peak and RMS of a stereo stream, accumulated block by block in
-// double precision. Levels are plain dBFS: a full-scale square wave reads
-// 0 dBFS RMS (a full-scale sine -3.01).
+// double precision over its finite samples (a NaN or an infinity in an input
+// file is counted apart, not measured). Levels are plain dBFS: a full-scale
+// square wave reads 0 dBFS RMS (a full-scale sine -3.01).
 struct LevelMeter {
     double peak[2] = {0.0, 0.0};
     double sumSquares[2] = {0.0, 0.0};
+    int64_t finiteSamples[2] = {0, 0};
+    int64_t nonFiniteSamples = 0;
     int64_t frames = 0;
 };
 
@@ -25,14 +28,17 @@ double rmsDbfs(const LevelMeter& meter, int channel);
 
 // "[######------]  42%" redrawn in place on stderr, only when enabled (stderr
 // is a terminal and the run is not quiet), and only when the text changes.
+// A batch of several files shows one bar for all, with "  3/8 files".
 struct ProgressBar {
     bool enabled = false;
     int64_t totalFrames = 0;  // 0 or less: unknown, the bar shows seconds done
     int sampleRate = 0;
+    int files = 1;
     int shown = -1;           // the last percent (or second) drawn
+    int shownFiles = -1;
 };
 
-void showProgress(ProgressBar& bar, int64_t framesDone);
+void showProgress(ProgressBar& bar, int64_t framesDone, int filesDone = 0);
 
 // Removes the bar, so that what follows starts on a clean line.
 void finishProgress(ProgressBar& bar);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "draw/cairo/cairo_canvas.h"
+#include "editor/editor_events.h"
 #include "editor/editor_paint.h"
 #include "plugin/plugin_instance.h"
 
@@ -39,8 +40,14 @@ void applyPictureState(PluginInstance& instance, const PictureState& state)
     if (state.vaultCategory >= 0) editor.vaultCategory.store(state.vaultCategory);
     editor.compact = state.compact;
     editor.editorScale = state.compact ? kCompactScale : 1.0f;
-    editor.lastPointer = state.pointer;
     if (state.shieldTripped) instance.shieldTripped.store(true);
+    if (state.pointer.x >= 0) { // as if the pointer had moved there: every hover look follows
+        EditorEvent move;
+        move.kind = EditorEventKind::Move;
+        move.x = state.pointer.x;
+        move.y = state.pointer.y;
+        handleEditorEvent(instance, move);
+    }
 }
 
 void paintPicture(PluginInstance& instance, CanvasBitmap& bitmap)

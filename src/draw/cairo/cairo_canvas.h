@@ -20,6 +20,8 @@ cairo_surface_t* bitmapSurface(CanvasBitmap& bitmap);
 
 // Writes the bitmap as a PNG file; false on failure.
 bool writeBitmapPng(const CanvasBitmap& bitmap, const std::string& path);
+// The same into an open file descriptor, which stays open.
+bool writeBitmapPngTo(const CanvasBitmap& bitmap, int fd);
 
 // Reads a PNG file into a new bitmap; null on failure.
 CanvasBitmap* readBitmapPng(const std::string& path);

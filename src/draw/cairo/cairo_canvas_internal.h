@@ -3,9 +3,16 @@
 
 #include <cairo.h>
 
+#include <vector>
+
 #include "draw/canvas.h"
 
 namespace orvane {
+
+// A clip rectangle in device pixels.
+struct DeviceBox {
+    double left, top, right, bottom;
+};
 
 struct Canvas {
     cairo_t* cr = nullptr;
@@ -13,7 +20,11 @@ struct Canvas {
     float scaleX = 1.0f;
     float scaleY = 1.0f;
     int clipDepth = 0;
+    std::vector<DeviceBox> clips; // the pushed clips, each within the one before
 };
+
+// The canvas's current clip in device pixels, within the target's bounds.
+DeviceBox deviceClip(const Canvas& canvas);
 
 struct CanvasBitmap {
     cairo_surface_t* surface = nullptr;

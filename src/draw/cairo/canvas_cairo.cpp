@@ -1,8 +1,13 @@
 // The drawing seam on Cairo: paths, fills, pens, clipping, the world scale
 // and bitmaps. Text is in text_cairo.cpp.
 #include <cairo.h>
+#include <unistd.h>
 
+#include <cerrno>
+
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "draw/cairo/cairo_canvas.h"
 #include "draw/cairo/cairo_canvas_internal.h"
@@ -85,6 +90,56 @@ void setDash(cairo_t* cr, Dash dash, double width)
     cairo_set_dash(cr, pattern, 2, 0.0);
 }
 
+uint32_t premultiplied(double a, double r, double g, double b)
+{
+    const auto byte = [](double v) { return uint32_t(std::lround(std::clamp(v, 0.0, 255.0))); };
+    return (byte(a) << 24) | (byte(r * a / 255.0) << 16) | (byte(g * a / 255.0) << 8) | byte(b * a / 255.0);
+}
+
+// Pixman evaluates gradients pixel by pixel on its slow general path. A
+// vertical gradient is constant along each device row, so it is filled far
+// faster as an image of the fill's device bounds, written row by row with the
+// colour at the row's pixel centres and composited at a whole-pixel offset.
+// The path must be current; false when the paint is not such a gradient.
+bool setVerticalGradientSource(cairo_t* cr, const Paint& paint, cairo_surface_t*& image)
+{
+    if (!paint.gradient || paint.start.x != paint.end.x || paint.start.y == paint.end.y) return false;
+    double x1, y1, x2, y2, cx1, cy1, cx2, cy2;
+    cairo_fill_extents(cr, &x1, &y1, &x2, &y2);
+    cairo_clip_extents(cr, &cx1, &cy1, &cx2, &cy2);
+    x1 = std::max(x1, cx1), y1 = std::max(y1, cy1), x2 = std::min(x2, cx2), y2 = std::min(y2, cy2);
+    if (x2 <= x1 || y2 <= y1) return false;
+    cairo_user_to_device(cr, &x1, &y1);
+    cairo_user_to_device(cr, &x2, &y2);
+    const int left = int(std::floor(std::min(x1, x2))), top = int(std::floor(std::min(y1, y2)));
+    const int width = int(std::ceil(std::max(x1, x2))) - left, height = int(std::ceil(std::max(y1, y2))) - top;
+    if (width < 1 || height < 1 || width > 16384 || height > 16384) return false;
+    image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(image);
+        image = nullptr;
+        return false;
+    }
+    uint32_t* pixels = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(image));
+    const int stride = cairo_image_surface_get_stride(image) / 4;
+    const auto channel = [](Argb c, int shift) { return double((c >> shift) & 0xFF); };
+    for (int row = 0; row < height; ++row) {
+        double ux = 0.0, uy = top + row + 0.5;
+        cairo_device_to_user(cr, &ux, &uy);
+        const double t = std::clamp((uy - paint.start.y) / (paint.end.y - paint.start.y), 0.0, 1.0);
+        const auto mix = [&](int shift) { return channel(paint.from, shift) + t * (channel(paint.to, shift) - channel(paint.from, shift)); };
+        const uint32_t pixel = premultiplied(mix(24), mix(16), mix(8), mix(0));
+        std::fill_n(pixels + size_t(row) * size_t(stride), width, pixel);
+    }
+    cairo_surface_mark_dirty(image);
+    cairo_matrix_t world;
+    cairo_get_matrix(cr, &world);
+    cairo_identity_matrix(cr);
+    cairo_set_source_surface(cr, image, left, top);
+    cairo_set_matrix(cr, &world);
+    return true;
+}
+
 void applyTransform(Canvas& canvas)
 {
     cairo_matrix_t m;
@@ -119,6 +174,12 @@ void fillPath(Canvas& canvas, const Path& path, const Paint& paint)
 {
     cairo_t* cr = canvas.cr;
     replayPath(cr, path);
+    cairo_surface_t* image = nullptr;
+    if (setVerticalGradientSource(cr, paint, image)) {
+        cairo_fill(cr);
+        cairo_surface_destroy(image);
+        return;
+    }
     cairo_pattern_t* pattern = setSource(cr, paint);
     cairo_fill(cr);
     if (pattern) cairo_pattern_destroy(pattern);
@@ -157,6 +218,13 @@ void fillEllipseRadial(Canvas& canvas, RectF box, Argb centre, Argb surround)
 
 void pushClip(Canvas& canvas, RectF r)
 {
+    double x1 = r.x, y1 = r.y, x2 = r.x + r.w, y2 = r.y + r.h;
+    cairo_user_to_device(canvas.cr, &x1, &y1);
+    cairo_user_to_device(canvas.cr, &x2, &y2);
+    DeviceBox box = deviceClip(canvas);
+    box = {std::max(box.left, std::min(x1, x2)), std::max(box.top, std::min(y1, y2)),
+           std::min(box.right, std::max(x1, x2)), std::min(box.bottom, std::max(y1, y2))};
+    canvas.clips.push_back(box);
     cairo_save(canvas.cr);
     cairo_new_path(canvas.cr);
     cairo_rectangle(canvas.cr, r.x, r.y, r.w, r.h);
@@ -169,6 +237,15 @@ void popClip(Canvas& canvas)
     if (canvas.clipDepth <= 0) return;
     cairo_restore(canvas.cr);
     --canvas.clipDepth;
+    canvas.clips.pop_back();
+}
+
+DeviceBox deviceClip(const Canvas& canvas)
+{
+    if (!canvas.clips.empty()) return canvas.clips.back();
+    cairo_surface_t* target = cairo_get_target(canvas.cr);
+    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE) return {0, 0, 0, 0};
+    return {0.0, 0.0, double(cairo_image_surface_get_width(target)), double(cairo_image_surface_get_height(target))};
 }
 
 void setWorldScale(Canvas& canvas, float sx, float sy)
@@ -245,12 +322,41 @@ void drawBitmap(Canvas& canvas, const CanvasBitmap& bitmap, RectF dest)
     cairo_restore(cr);
 }
 
+void copyBitmap(Canvas& canvas, const CanvasBitmap& bitmap)
+{
+    cairo_t* cr = canvas.cr;
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_reset_clip(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, bitmap.surface, 0.0, 0.0);
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
+
 cairo_surface_t* bitmapSurface(CanvasBitmap& bitmap) { return bitmap.surface; }
 
 bool writeBitmapPng(const CanvasBitmap& bitmap, const std::string& path)
 {
     cairo_surface_flush(bitmap.surface);
     return cairo_surface_write_to_png(bitmap.surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+}
+
+bool writeBitmapPngTo(const CanvasBitmap& bitmap, int fd)
+{
+    cairo_surface_flush(bitmap.surface);
+    auto write = [](void* closure, const unsigned char* data, unsigned int length) {
+        const int out = *static_cast<int*>(closure);
+        while (length > 0) {
+            const ssize_t n = ::write(out, data, length);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return CAIRO_STATUS_WRITE_ERROR;
+            data += n;
+            length -= static_cast<unsigned int>(n);
+        }
+        return CAIRO_STATUS_SUCCESS;
+    };
+    return cairo_surface_write_to_png_stream(bitmap.surface, write, &fd) == CAIRO_STATUS_SUCCESS;
 }
 
 CanvasBitmap* readBitmapPng(const std::string& path)

@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "draw/curve_path.h"
 #include "draw/gdiplus/gdiplus_canvas.h"
 #include "draw/gdiplus/gdiplus_internal.h"
+#include "platform/win32/top_down_dib.h"
 
 namespace orvane {
 
@@ -199,7 +201,7 @@ void applyTransform(Canvas& canvas)
     gdip::GdipScaleWorldTransform(canvas.graphics, canvas.scaleX, canvas.scaleY, Gdiplus::MatrixOrderPrepend);
 }
 
-Canvas* wrapGraphics(GpGraphics* graphics)
+Canvas* wrapGraphics(GpGraphics* graphics, CanvasBitmap* target)
 {
     auto* canvas = new (std::nothrow) Canvas;
     if (!canvas) {
@@ -207,6 +209,7 @@ Canvas* wrapGraphics(GpGraphics* graphics)
         return nullptr;
     }
     canvas->graphics = graphics;
+    canvas->target = target;
     return canvas;
 }
 
@@ -256,7 +259,7 @@ Canvas* openDcCanvas(HDC dc)
     GpGraphics* graphics = nullptr;
     if (!dc || gdip::GdipCreateFromHDC(dc, &graphics) != Gdiplus::Ok) return nullptr;
     useFrameSettings(graphics);
-    return wrapGraphics(graphics);
+    return wrapGraphics(graphics, nullptr);
 }
 
 void closeDcCanvas(Canvas* canvas) { closeCanvas(canvas); }
@@ -281,6 +284,14 @@ void strokePath(Canvas& canvas, const Path& path, const Pen& pen)
         gdip::GdipDeletePen(gpPen);
     }
     gdip::GdipDeletePath(gpPath);
+}
+
+// GDI+ has no faster route for graphs than its paths.
+void strokeCurve(Canvas& canvas, const Curve& curve, const Pen& pen) { strokeCurveAsPath(canvas, curve, pen); }
+
+void fillCurveArea(Canvas& canvas, const Curve& curve, float baseline, const Paint& paint)
+{
+    fillCurveAreaAsPath(canvas, curve, baseline, paint);
 }
 
 void fillEllipseRadial(Canvas& canvas, RectF box, Argb centre, Argb surround)
@@ -367,7 +378,7 @@ const uint32_t* bitmapPixels(const CanvasBitmap& bitmap, int& stridePixels)
 Canvas* openBitmapCanvas(CanvasBitmap& bitmap)
 {
     GpGraphics* graphics = bitmapGraphics(bitmap);
-    return graphics ? wrapGraphics(graphics) : nullptr;
+    return graphics ? wrapGraphics(graphics, &bitmap) : nullptr;
 }
 
 void closeBitmapCanvas(Canvas* canvas) { closeCanvas(canvas); }
@@ -377,7 +388,7 @@ Canvas* openLayerCanvas(CanvasBitmap& bitmap)
     GpGraphics* graphics = nullptr;
     if (gdip::GdipGetImageGraphicsContext(bitmap.image, &graphics) != Gdiplus::Ok) return nullptr;
     useFrameSettings(graphics);
-    return wrapGraphics(graphics);
+    return wrapGraphics(graphics, &bitmap);
 }
 
 void closeLayerCanvas(Canvas* canvas) { closeCanvas(canvas); }
@@ -416,6 +427,22 @@ void drawBitmap(Canvas& canvas, const CanvasBitmap& bitmap, RectF dest)
     gdip::GdipDrawImageRect(canvas.graphics, bitmap.image, dest.x, dest.y, dest.w, dest.h);
     gdip::GdipSetPixelOffsetMode(canvas.graphics, offset);
     if (exact) gdip::GdipSetInterpolationMode(canvas.graphics, interpolation);
+}
+
+void copyBitmap(Canvas& canvas, const CanvasBitmap& bitmap)
+{
+    gdip::GdipFlush(canvas.graphics, Gdiplus::FlushIntentionSync);
+    if (canvas.target) {
+        if (canvas.target->pixels.size() == bitmap.pixels.size())
+            std::copy(bitmap.pixels.begin(), bitmap.pixels.end(), canvas.target->pixels.begin());
+        return;
+    }
+    HDC dc = nullptr;
+    if (gdip::GdipGetDC(canvas.graphics, &dc) != Gdiplus::Ok) return;
+    const BITMAPINFO info = topDownInfo(bitmap.width, bitmap.height);
+    SetDIBitsToDevice(dc, 0, 0, DWORD(bitmap.width), DWORD(bitmap.height), 0, 0, 0, UINT(bitmap.height),
+                      bitmap.pixels.data(), &info, DIB_RGB_COLORS);
+    gdip::GdipReleaseDC(canvas.graphics, dc);
 }
 
 } // namespace orvane

@@ -28,8 +28,11 @@ struct TextResources {
     std::wstring wide;                                      // the text being drawn, UTF-16
 };
 
+struct CanvasBitmap;
+
 struct Canvas {
     GpGraphics* graphics = nullptr;
+    CanvasBitmap* target = nullptr; // a bitmap canvas's bitmap; null on a device context
     float scaleX = 1.0f;
     float scaleY = 1.0f;
     std::vector<Gdiplus::GraphicsState> clips; // saved states of pushClip, innermost last

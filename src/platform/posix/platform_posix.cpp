@@ -1,6 +1,7 @@
 // The platform seam on Linux and other POSIX systems.
 #include "platform/platform.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -57,9 +58,25 @@ bool userAppDataFolder(char* out, size_t capacity)
 
 bool createFolder(const char* path)
 {
-    if (::mkdir(path, 0755) == 0) return true;
+    if (::mkdir(path, 0700) == 0) return true;
     struct stat st;
     return errno == EEXIST && ::stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool createFolders(const char* path)
+{
+    if (createFolder(path)) return true;
+    if (errno != ENOENT) return false;
+    // A parent is missing: make each level from the top down.
+    char prefix[kMaxPath];
+    if (!copyText(prefix, sizeof prefix, path)) return false;
+    for (char* p = prefix + 1; *p; ++p) {
+        if (*p != '/') continue;
+        *p = '\0';
+        createFolder(prefix); // a level that exists already is fine
+        *p = '/';
+    }
+    return createFolder(prefix);
 }
 
 bool appendToFile(const char* path, const char* bytes, size_t length)
@@ -80,12 +97,62 @@ void localTimeText(char* out, size_t capacity)
         copyText(out, capacity, "0000-00-00 00:00:00");
 }
 
-bool fileSize(const std::string& path, uint64_t& size)
+bool fileSize(const char* path, uint64_t& size)
 {
     struct stat st;
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (::stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return false;
     size = static_cast<uint64_t>(st.st_size);
     return true;
+}
+
+bool fileSize(const std::string& path, uint64_t& size) { return fileSize(path.c_str(), size); }
+
+long readFileAt(const char* path, uint64_t offset, char* out, size_t capacity)
+{
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    ssize_t n;
+    do n = ::pread(fd, out, capacity, static_cast<off_t>(offset));
+    while (n < 0 && errno == EINTR);
+    ::close(fd);
+    return static_cast<long>(n);
+}
+
+bool keepFileTail(const char* path, uint64_t offset)
+{
+    // "<path>.<process id>.tmp": two processes trimming at once do not meet.
+    char digits[24];
+    int n = 0;
+    for (unsigned long v = static_cast<unsigned long>(::getpid()); n == 0 || v; v /= 10)
+        digits[n++] = static_cast<char>('0' + v % 10);
+    char suffix[32] = ".";
+    size_t at = 1;
+    while (n > 0) suffix[at++] = digits[--n];
+    std::memcpy(suffix + at, ".tmp", 5);
+    char temporary[kMaxPath + 32];
+    if (!copyText(temporary, sizeof temporary, path, suffix)) return false;
+
+    const int from = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (from < 0) return false;
+    struct stat st;
+    const int to = ::fstat(from, &st) == 0
+        ? ::open(temporary, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, st.st_mode & 0777) : -1;
+    bool ok = to >= 0 && ::lseek(from, static_cast<off_t>(offset), SEEK_SET) >= 0;
+    char buffer[2048];
+    while (ok) {
+        const ssize_t n = ::read(from, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        ok = writeAll(to, buffer, static_cast<size_t>(n));
+    }
+    ::close(from);
+    if (to >= 0) ok = ::close(to) == 0 && ok;
+    ok = ok && ::rename(temporary, path) == 0;
+    if (!ok && to >= 0) ::unlink(temporary);
+    return ok;
 }
 
 bool readWholeFile(const std::string& path, std::string& bytes)
@@ -106,6 +173,29 @@ bool readWholeFile(const std::string& path, std::string& bytes)
     }
     ::close(fd);
     return true;
+}
+
+bool readFileHead(const std::string& path, size_t limit, std::string& bytes)
+{
+    // Non-blocking, so that opening a FIFO does not wait for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    bytes.clear();
+    char buffer[4096];
+    while (ok && bytes.size() < limit) {
+        const size_t want = std::min(sizeof buffer, limit - bytes.size());
+        const ssize_t n = ::read(fd, buffer, want);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        bytes.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return ok;
 }
 
 bool replaceFileAtomically(const std::string& path, const std::string& bytes)

@@ -38,6 +38,12 @@ bool writeAll(HANDLE file, const char* bytes, size_t length)
     return true;
 }
 
+HANDLE openForReading(const wchar_t* path)
+{
+    return CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
 } // namespace
 
 bool userAppDataFolder(char* out, size_t capacity)
@@ -53,6 +59,25 @@ bool createFolder(const char* path)
     wchar_t wide[kWidePath];
     if (!toWide(path, wide, kWidePath)) return false;
     if (CreateDirectoryW(wide, nullptr)) return true;
+    const DWORD attributes = GetFileAttributesW(wide);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool createFolders(const char* path)
+{
+    if (createFolder(path)) return true;
+    wchar_t wide[kWidePath];
+    if (!toWide(path, wide, kWidePath)) return false;
+    // Each level from the top down; the drive ("C:") and a share's server
+    // refuse to be created, which is harmless.
+    for (wchar_t* p = wide + 1; *p; ++p) {
+        if (*p != L'\\' && *p != L'/') continue;
+        const wchar_t separator = *p;
+        *p = L'\0';
+        CreateDirectoryW(wide, nullptr);
+        *p = separator;
+    }
+    CreateDirectoryW(wide, nullptr);
     const DWORD attributes = GetFileAttributesW(wide);
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
@@ -95,6 +120,17 @@ void localTimeText(char* out, size_t capacity)
     }
 }
 
+bool fileSize(const char* path, uint64_t& size)
+{
+    wchar_t wide[kWidePath];
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!toWide(path, wide, kWidePath) || !GetFileAttributesExW(wide, GetFileExInfoStandard, &data)
+        || (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return false;
+    size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    return true;
+}
+
 bool fileSize(const std::string& path, uint64_t& size)
 {
     std::wstring wide;
@@ -106,18 +142,76 @@ bool fileSize(const std::string& path, uint64_t& size)
     return true;
 }
 
+long readFileAt(const char* path, uint64_t offset, char* out, size_t capacity)
+{
+    wchar_t wide[kWidePath];
+    if (!toWide(path, wide, kWidePath)) return -1;
+    HANDLE file = openForReading(wide);
+    if (file == INVALID_HANDLE_VALUE) return -1;
+    LARGE_INTEGER at;
+    at.QuadPart = static_cast<LONGLONG>(offset);
+    DWORD n = 0;
+    const DWORD want = capacity > 0x40000000 ? 0x40000000 : static_cast<DWORD>(capacity);
+    const bool ok = SetFilePointerEx(file, at, nullptr, FILE_BEGIN) && ReadFile(file, out, want, &n, nullptr);
+    CloseHandle(file);
+    return ok ? static_cast<long>(n) : -1;
+}
+
+bool keepFileTail(const char* path, uint64_t offset)
+{
+    wchar_t wide[kWidePath];
+    wchar_t temporary[kWidePath + 32];
+    if (!toWide(path, wide, kWidePath)) return false;
+    // "<path>.<process id>.tmp": two processes trimming at once do not meet.
+    wsprintfW(temporary, L"%s.%lu.tmp", wide, GetCurrentProcessId());
+    HANDLE from = openForReading(wide);
+    if (from == INVALID_HANDLE_VALUE) return false;
+    HANDLE to = CreateFileW(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    LARGE_INTEGER at;
+    at.QuadPart = static_cast<LONGLONG>(offset);
+    bool ok = to != INVALID_HANDLE_VALUE && SetFilePointerEx(from, at, nullptr, FILE_BEGIN);
+    char buffer[2048];
+    DWORD n = 0;
+    while (ok && (ok = ReadFile(from, buffer, sizeof buffer, &n, nullptr)) && n > 0) ok = writeAll(to, buffer, n);
+    CloseHandle(from);
+    if (to != INVALID_HANDLE_VALUE) ok = CloseHandle(to) && ok;
+    ok = ok && MoveFileExW(temporary, wide, MOVEFILE_REPLACE_EXISTING);
+    if (!ok && to != INVALID_HANDLE_VALUE) DeleteFileW(temporary);
+    return ok;
+}
+
 bool readWholeFile(const std::string& path, std::string& bytes)
 {
     std::wstring wide;
     if (!toWide(path, wide)) return false;
-    HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = openForReading(wide.c_str());
     if (file == INVALID_HANDLE_VALUE) return false;
     bytes.clear();
     char buffer[4096];
     DWORD n = 0;
     bool ok = true;
     while ((ok = ReadFile(file, buffer, sizeof buffer, &n, nullptr)) && n > 0) bytes.append(buffer, n);
+    CloseHandle(file);
+    return ok;
+}
+
+bool readFileHead(const std::string& path, size_t limit, std::string& bytes)
+{
+    std::wstring wide;
+    if (!toWide(path, wide)) return false;
+    HANDLE file = openForReading(wide.c_str());
+    if (file == INVALID_HANDLE_VALUE) return false;
+    // Only files on disk: no device ("NUL", "CON") and no pipe.
+    bool ok = GetFileType(file) == FILE_TYPE_DISK;
+    bytes.clear();
+    char buffer[4096];
+    while (ok && bytes.size() < limit) {
+        const size_t left = limit - bytes.size();
+        DWORD n = 0;
+        ok = ReadFile(file, buffer, left < sizeof buffer ? static_cast<DWORD>(left) : sizeof buffer, &n, nullptr);
+        if (!ok || n == 0) break;
+        bytes.append(buffer, n);
+    }
     CloseHandle(file);
     return ok;
 }

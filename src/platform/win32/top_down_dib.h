@@ -1,5 +1,6 @@
-// A 32-bit DIB section with top-down rows, as the editor's back buffer and
-// the programs that capture or paint editor frames use it. Any thread.
+// 32-bit pixels with top-down rows in GDI: the editor's back buffer, the
+// frame canvas's copies, and the programs that capture or paint editor
+// frames. Any thread.
 #pragma once
 
 #ifndef NOMINMAX
@@ -9,9 +10,8 @@
 
 namespace orvane {
 
-// A w x h bitmap for `dc` whose pixels (0xAARRGGBB, row after row from the
-// top) are at *bits; null on failure.
-inline HBITMAP createTopDownDib(HDC dc, int w, int h, void** bits)
+// The header of w x h pixels of 0xAARRGGBB, row after row from the top.
+inline BITMAPINFO topDownInfo(int w, int h)
 {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -20,6 +20,14 @@ inline HBITMAP createTopDownDib(HDC dc, int w, int h, void** bits)
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
+    return info;
+}
+
+// A w x h bitmap of those pixels for `dc`, which are at *bits; null on
+// failure.
+inline HBITMAP createTopDownDib(HDC dc, int w, int h, void** bits)
+{
+    const BITMAPINFO info = topDownInfo(w, h);
     *bits = nullptr;
     return CreateDIBSection(dc, &info, DIB_RGB_COLORS, bits, nullptr, 0);
 }
