@@ -39,6 +39,8 @@ run "$bin/orvaneeq-host-test.exe" --plugin "$plugin_win" --appdata "$(winepath -
   "${reference_args[@]}"
 run "$bin/orvaneeq-shield-test.exe" --plugin "$fault_plugin_win" --appdata "$(winepath -w "$appdata/shield")"
 
+run "$bin/orvaneeq-gdiplus-test.exe"
+
 editor_args=()
 if [ -n "$editor_references" ]; then
   [ -d "$editor_references" ] || { echo "wine: no reference editor frames in $editor_references"; exit 1; }
