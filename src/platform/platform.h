@@ -69,6 +69,12 @@ bool readWholeFile(const std::string& path, std::string& bytes);
 // folder, a device, a pipe, which it never waits on) or a read error.
 bool readFileHead(const std::string& path, size_t limit, std::string& bytes);
 
+// The value of `key` in `section` of an INI file, read as the system's
+// profile-string functions read it (GetPrivateProfileStringW on Windows,
+// platform/profile_text.h elsewhere), cut to capacity - 1 bytes; empty
+// when the file, the section or the key is missing.
+std::string readProfileString(const std::string& path, const char* section, const char* key, size_t capacity);
+
 // Writes `bytes` to a new temporary file in the same folder and renames it
 // over `path`, so that readers see the old content or the new, never a
 // truncated file. False (and no file left behind) on any failure.

@@ -1,5 +1,6 @@
 // The platform seam on Linux and other POSIX systems.
 #include "platform/platform.h"
+#include "platform/profile_text.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -196,6 +197,14 @@ bool readFileHead(const std::string& path, size_t limit, std::string& bytes)
     }
     ::close(fd);
     return ok;
+}
+
+std::string readProfileString(const std::string& path, const char* section, const char* key, size_t capacity)
+{
+    constexpr size_t kSettingsFileLimit = 1 << 16; // a settings file is a few lines
+    std::string text;
+    if (!readFileHead(path, kSettingsFileLimit, text)) return {};
+    return profileStringFromText(text, section, key, capacity);
 }
 
 bool replaceFileAtomically(const std::string& path, const std::string& bytes)

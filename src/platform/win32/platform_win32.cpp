@@ -216,6 +216,24 @@ bool readFileHead(const std::string& path, size_t limit, std::string& bytes)
     return ok;
 }
 
+std::string readProfileString(const std::string& path, const char* section, const char* key, size_t capacity)
+{
+    std::wstring widePath, wideSection, wideKey;
+    if (capacity == 0 || !toWide(path, widePath) || !toWide(section, wideSection) || !toWide(key, wideKey))
+        return {};
+    std::wstring value(capacity, L'\0');
+    const DWORD n = GetPrivateProfileStringW(wideSection.c_str(), wideKey.c_str(), L"", &value[0],
+                                             static_cast<DWORD>(capacity), widePath.c_str());
+    value.resize(n);
+    const int bytes = WideCharToMultiByte(CP_UTF8, 0, value.c_str(), static_cast<int>(value.size()), nullptr, 0,
+                                          nullptr, nullptr);
+    std::string out(static_cast<size_t>(bytes > 0 ? bytes : 0), '\0');
+    if (bytes > 0)
+        WideCharToMultiByte(CP_UTF8, 0, value.c_str(), static_cast<int>(value.size()), &out[0], bytes, nullptr,
+                            nullptr);
+    return out;
+}
+
 bool replaceFileAtomically(const std::string& path, const std::string& bytes)
 {
     std::wstring wide;
