@@ -1,6 +1,6 @@
 // Captured editor frames for the Windows editor test: capture through
 // WM_PRINTCLIENT, the raw frame files of orvaneeq-snapshot --raw, and colour
-// arithmetic for probing pixels against the plan's colours.
+// arithmetic for probing pixels against the editor's own colours.
 #pragma once
 
 #include <windows.h>

@@ -1,7 +1,7 @@
 // The editor window of OrvaneEQ.dll as a Windows host meets it: opened
 // through the dispatcher inside a top-level window of this program, driven by
 // real window messages, its frames captured with WM_PRINTCLIENT and compared
-// with the plan's colours and with the Cairo backend's frames of the same
+// with the editor's colours and with the Cairo backend's frames of the same
 // state (written natively by orvaneeq-snapshot). Runs under Wine.
 #include <gtest/gtest.h>
 
@@ -338,7 +338,7 @@ TEST(EditorWindow, NoParentNoWindow)
     EXPECT_EQ(plugin.dispatch(kVstEditClose), 1);
 }
 
-// Colours the plan fixes, probed in captured frames.
+// The editor's fixed colours, probed in captured frames.
 TEST(EditorFrames, BackgroundHeaderZeroLineNodesAndMeters)
 {
     OpenEditor open;
