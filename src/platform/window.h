@@ -31,4 +31,8 @@ void idleEditorWindow(PluginInstance& instance);
 // window's own handlers, such as the host's key-down request).
 void invalidateEditorWindow(PluginInstance& instance);
 
+// The instance is being destroyed, its window closed: ends its use of the
+// drawing library (GDI+ on Windows, started on the first open).
+void releaseDrawingLibrary(PluginInstance& instance);
+
 } // namespace orvane

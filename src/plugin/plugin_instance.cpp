@@ -99,6 +99,7 @@ void destroyPluginInstance(VstEffectRecord* effect)
     PluginInstance* instance = instanceOf(effect);
     if (!instance) return; // already closed, or never ours
     closeEditorWindow(*instance);
+    releaseDrawingLibrary(*instance);
     delete instance;
     effect->object = nullptr;
     effect->user = nullptr;

@@ -24,6 +24,7 @@ struct HostInstance {
     bool closed = false;
 
     HostInstance() : effect(gPlugin.vstPluginMain(testHostCallback)) {}
+    explicit HostInstance(const PluginModule& module) : effect(module.vstPluginMain(testHostCallback)) {}
     ~HostInstance()
     {
         if (effect && !closed) close();

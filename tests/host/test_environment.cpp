@@ -33,6 +33,11 @@ std::string shieldLogFile()
         + "host_shield_log.txt";
 }
 
+std::string sessionFile()
+{
+    return gFolder + kSeparator + "OrvaneAudio" + kSeparator + "CrashVault" + kSeparator + "OrvaneEQ_session.chnk";
+}
+
 std::string readShieldLog()
 {
     std::string bytes;

@@ -13,6 +13,10 @@ void useAppDataFolder(const std::string& folder);
 // <folder>/OrvaneAudio/CrashReports/host_shield_log.txt for the folder above.
 std::string shieldLogFile();
 
+// <folder>/OrvaneAudio/CrashVault/OrvaneEQ_session.chnk: the crash vault's
+// session file, which lights RECOVER in a new instance's editor.
+std::string sessionFile();
+
 // The raw bytes of the shield log (empty when there is none).
 std::string readShieldLog();
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks what the shipped modules export and import: both export VSTPluginMain
-# and main; the DLL imports Windows system DLLs only.
+# and main; the DLL imports exactly the Windows system DLLs listed below.
 #   check-modules.sh <OrvaneEQ.so> <OrvaneEQ.dll>
 set -euo pipefail
 so=$1
@@ -19,10 +19,11 @@ grep -q 'file format pei-x86-64' <<<"$dump" || fail "$dll is not a 64-bit PE"
 for name in VSTPluginMain main; do
   grep -qE "^\s*\[ *[0-9]+\] $name\$" <<<"$dump" || fail "$dll does not export $name"
 done
-system='^(KERNEL32|USER32|GDI32|GDIPLUS|ADVAPI32|SHELL32|OLE32|OLEAUT32|WINHTTP|DWMAPI|SHLWAPI|UXTHEME|COMCTL32|WINTRUST|CRYPT32|BCRYPT|MSVCRT|UCRTBASE|VERSION|WS2_32|api-ms-win-.*)\.DLL$'
-while read -r imported; do
-  grep -qiE "$system" <<<"$imported" || fail "$dll imports a non-system DLL: $imported"
-done < <(awk '/DLL Name:/ {print $3}' <<<"$dump")
+# Exactly these Windows system DLLs, no more and no fewer: a new import is a
+# decision, made here.
+expected_imports='GDI32.DLL GDIPLUS.DLL KERNEL32.DLL MSVCRT.DLL USER32.DLL'
+imports=$(awk '/DLL Name:/ {print toupper($3)}' <<<"$dump" | sort -u | tr '\n' ' ' | sed 's/ $//')
+[ "$imports" = "$expected_imports" ] || fail "$dll imports $imports; expected exactly $expected_imports"
 # The test build's fault injection never reaches the shipped modules.
 for module in "$so" "$dll"; do
   if grep -qa -e orvaneTestArmFault -e orvaneTestHoldShieldLog "$module"; then

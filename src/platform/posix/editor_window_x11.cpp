@@ -29,9 +29,10 @@
 #include "platform/platform.h"
 #include "platform/posix/x11_error_trap.h"
 #include "platform/posix/x11_keys.h"
+#include "plugin/guarded_entry.h"
 #include "plugin/host_requests.h"
 #include "plugin/plugin_instance.h"
-#include "plugin/window_proc_guard.h"
+#include "shield/fault_injection.h"
 
 // Last: Xlib's macros (None, Success, Bool) would clash with names above.
 #include <X11/Xlib.h>
@@ -74,6 +75,19 @@ constexpr int kCornerRadius = 6;       // the window's rounded corners
 constexpr int kHideSlack = 140;        // a top level this much larger than the editor is the host's own
 constexpr long kEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask
                           | KeyPressMask | StructureNotifyMask;
+
+// One call into the editor (an event, a timer tick, a paint), inside the
+// window procedure's guard: a fault ends that one call and trips nothing.
+// This file is built once per plug-in build, so only the test build can
+// raise a fault here.
+template <class Work>
+void runWindowProc(PluginInstance& instance, Work&& work)
+{
+    runInstanceGuarded(instance, "WndProc", [&] {
+        injectFaultIfArmed(GuardedEntry::WindowProc, instance.effect);
+        work();
+    });
+}
 
 // The rounded outline, as rows of rectangles: six rows at the top and the
 // bottom are inset along a circle, the rest is one rectangle.

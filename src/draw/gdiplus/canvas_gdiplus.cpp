@@ -1,0 +1,448 @@
+// The drawing seam on GDI+ (the flat interface of gdiplus.dll): paths, fills,
+// pens, clipping, the world scale and bitmaps, plus the start-up and the
+// frame canvas on a device context. Text is in text_gdiplus.cpp.
+#include <algorithm>
+#include <cmath>
+
+#include "draw/curve_path.h"
+#include "draw/gdiplus/gdiplus_canvas.h"
+#include "draw/gdiplus/gdiplus_internal.h"
+#include "platform/win32/top_down_dib.h"
+
+namespace orvane {
+
+namespace {
+
+using Gdiplus::GpBrush;
+using Gdiplus::GpPath;
+using Gdiplus::GpPen;
+using Gdiplus::GpPointF;
+
+constexpr double kDegrees = kPi / 180.0;
+
+// Where GDI+ starts an arc: the point of the ellipse that lies in the
+// direction of the angle (not the angle of the ellipse's parameter).
+PointF arcStartPoint(const PathOp& op)
+{
+    const double a = 0.5 * op.b.x, b = 0.5 * op.b.y, angle = op.c.x * kDegrees;
+    const double t = std::atan2(a * std::sin(angle), b * std::cos(angle));
+    return {float(op.a.x + a + a * std::cos(t)), float(op.a.y + b + b * std::sin(t))};
+}
+
+bool samePoint(PointF p, PointF q) { return std::fabs(p.x - q.x) < 1e-4f && std::fabs(p.y - q.y) < 1e-4f; }
+
+// Replays the figures into a GDI+ path. Runs of lines and runs of curves go
+// in as one call each, so that no point is repeated inside a run; an arc that
+// does not start at the current point is joined to it by a line.
+class PathBuilder {
+public:
+    explicit PathBuilder(GpPath* path) : path_(path) {}
+
+    void replay(const Path& source)
+    {
+        for (const PathOp& op : source.ops) {
+            switch (op.kind) {
+            case PathOp::Move:
+                flush();
+                gdip::GdipStartPathFigure(path_);
+                current_ = figureStart_ = op.a;
+                haveCurrent_ = true;
+                break;
+            case PathOp::Line:
+                if (!haveCurrent_) {
+                    current_ = figureStart_ = op.a;
+                    haveCurrent_ = true;
+                    break;
+                }
+                extend(Run::Lines, {op.a});
+                break;
+            case PathOp::Cubic:
+                if (!haveCurrent_) {
+                    current_ = figureStart_ = op.a;
+                    haveCurrent_ = true;
+                }
+                extend(Run::Curves, {op.a, op.b, op.c});
+                break;
+            case PathOp::Arc: addArc(op); break;
+            case PathOp::Close:
+                flush();
+                gdip::GdipClosePathFigure(path_);
+                current_ = figureStart_;
+                break;
+            }
+        }
+        flush();
+    }
+
+private:
+    enum class Run { None, Lines, Curves };
+
+    void extend(Run kind, std::initializer_list<PointF> points)
+    {
+        if (run_ != kind) {
+            flush();
+            run_ = kind;
+            points_.push_back({current_.x, current_.y});
+        }
+        for (PointF p : points) points_.push_back({p.x, p.y});
+        current_ = *(points.end() - 1);
+    }
+
+    void flush()
+    {
+        const int count = int(points_.size());
+        if (run_ == Run::Lines && count >= 2) gdip::GdipAddPathLine2(path_, points_.data(), count);
+        if (run_ == Run::Curves && count >= 4) gdip::GdipAddPathBeziers(path_, points_.data(), count);
+        points_.clear();
+        run_ = Run::None;
+    }
+
+    void addArc(const PathOp& op)
+    {
+        if (op.b.x <= 0.0f || op.b.y <= 0.0f) return;
+        const PointF start = arcStartPoint(op);
+        if (haveCurrent_ && !samePoint(current_, start)) extend(Run::Lines, {start});
+        flush();
+        gdip::GdipAddPathArc(path_, op.a.x, op.a.y, op.b.x, op.b.y, op.c.x, op.c.y);
+        GpPointF last{};
+        if (gdip::GdipGetPathLastPoint(path_, &last) == Gdiplus::Ok) current_ = {last.X, last.Y};
+        if (!haveCurrent_) figureStart_ = start;
+        haveCurrent_ = true;
+    }
+
+    GpPath* path_;
+    std::vector<GpPointF> points_;
+    Run run_ = Run::None;
+    PointF current_;
+    PointF figureStart_;
+    bool haveCurrent_ = false;
+};
+
+GpPath* makePath(const Path& source)
+{
+    GpPath* path = nullptr;
+    if (gdip::GdipCreatePath(Gdiplus::FillModeAlternate, &path) != Gdiplus::Ok) return nullptr;
+    PathBuilder(path).replay(source);
+    return path;
+}
+
+// A linear gradient padded with its end colours: GDI+ only tiles a line
+// brush, so the brush's line is stretched over everything the shape covers
+// (its bounds, grown by `margin`) and a blend keeps the end colours outside
+// the gradient's own stretch.
+GpBrush* makeLineBrush(const Paint& paint, const Gdiplus::RectF& bounds, float margin)
+{
+    const double dx = paint.end.x - paint.start.x, dy = paint.end.y - paint.start.y;
+    const double length2 = dx * dx + dy * dy;
+    GpBrush* brush = nullptr;
+    if (length2 < 1e-12) {
+        gdip::GdipCreateSolidFill(paint.to, reinterpret_cast<Gdiplus::GpSolidFill**>(&brush));
+        return brush;
+    }
+    double low = 0.0, high = 1.0;
+    const double corners[4][2] = {{bounds.X - margin, bounds.Y - margin},
+                                  {bounds.X + bounds.Width + margin, bounds.Y - margin},
+                                  {bounds.X - margin, bounds.Y + bounds.Height + margin},
+                                  {bounds.X + bounds.Width + margin, bounds.Y + bounds.Height + margin}};
+    for (const auto& c : corners) {
+        const double t = ((c[0] - paint.start.x) * dx + (c[1] - paint.start.y) * dy) / length2;
+        low = std::min(low, t);
+        high = std::max(high, t);
+    }
+    low -= 0.01;
+    high += 0.01;
+    const GpPointF from{float(paint.start.x + low * dx), float(paint.start.y + low * dy)};
+    const GpPointF to{float(paint.start.x + high * dx), float(paint.start.y + high * dy)};
+    Gdiplus::GpLineGradient* line = nullptr;
+    if (gdip::GdipCreateLineBrush(&from, &to, paint.from, paint.to, Gdiplus::WrapModeTile, &line) != Gdiplus::Ok)
+        return nullptr;
+    const double span = high - low;
+    const float factors[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    const float positions[4] = {0.0f, float(-low / span), float((1.0 - low) / span), 1.0f};
+    gdip::GdipSetLineBlend(line, factors, positions, 4);
+    return line;
+}
+
+GpBrush* makeBrush(const Paint& paint, GpPath* path, float margin)
+{
+    GpBrush* brush = nullptr;
+    if (!paint.gradient) {
+        gdip::GdipCreateSolidFill(paint.from, reinterpret_cast<Gdiplus::GpSolidFill**>(&brush));
+        return brush;
+    }
+    Gdiplus::RectF bounds{};
+    gdip::GdipGetPathWorldBounds(path, &bounds, nullptr, nullptr);
+    return makeLineBrush(paint, bounds, margin);
+}
+
+GpPen* makePen(const Pen& pen, GpPath* path)
+{
+    GpPen* gpPen = nullptr;
+    if (pen.paint.gradient) {
+        GpBrush* brush = makeBrush(pen.paint, path, pen.width);
+        if (!brush) return nullptr;
+        gdip::GdipCreatePen2(brush, pen.width, Gdiplus::UnitWorld, &gpPen);
+        gdip::GdipDeleteBrush(brush); // the pen keeps its own copy
+    } else {
+        gdip::GdipCreatePen1(pen.paint.from, pen.width, Gdiplus::UnitWorld, &gpPen);
+    }
+    if (!gpPen) return nullptr;
+    const Gdiplus::LineCap cap = pen.roundCaps ? Gdiplus::LineCapRound : Gdiplus::LineCapFlat;
+    gdip::GdipSetPenLineCap197819(gpPen, cap, cap, pen.roundCaps ? Gdiplus::DashCapRound : Gdiplus::DashCapFlat);
+    gdip::GdipSetPenLineJoin(gpPen, pen.roundJoins ? Gdiplus::LineJoinRound : Gdiplus::LineJoinMiter);
+    if (pen.dash == Dash::Dashed) gdip::GdipSetPenDashStyle(gpPen, Gdiplus::DashStyleDash);
+    if (pen.dash == Dash::Dotted) gdip::GdipSetPenDashStyle(gpPen, Gdiplus::DashStyleDot);
+    return gpPen;
+}
+
+void applyTransform(Canvas& canvas)
+{
+    gdip::GdipResetWorldTransform(canvas.graphics);
+    gdip::GdipScaleWorldTransform(canvas.graphics, canvas.scaleX, canvas.scaleY, Gdiplus::MatrixOrderPrepend);
+}
+
+Canvas* wrapGraphics(GpGraphics* graphics, CanvasBitmap* target)
+{
+    auto* canvas = new (std::nothrow) Canvas;
+    if (!canvas) {
+        gdip::GdipDeleteGraphics(graphics);
+        return nullptr;
+    }
+    canvas->graphics = graphics;
+    canvas->target = target;
+    return canvas;
+}
+
+void closeCanvas(Canvas* canvas)
+{
+    if (!canvas) return;
+    releaseTextResources(canvas->text);
+    gdip::GdipDeleteGraphics(canvas->graphics);
+    delete canvas;
+}
+
+// The settings of a window frame: anti-aliased shapes and grid-fitted
+// anti-aliased text, the default pixel offset.
+void useFrameSettings(GpGraphics* graphics)
+{
+    gdip::GdipSetSmoothingMode(graphics, Gdiplus::SmoothingModeAntiAlias);
+    gdip::GdipSetTextRenderingHint(graphics, Gdiplus::TextRenderingHintAntiAliasGridFit);
+}
+
+GpGraphics* bitmapGraphics(CanvasBitmap& bitmap)
+{
+    GpGraphics* graphics = nullptr;
+    if (gdip::GdipGetImageGraphicsContext(bitmap.image, &graphics) != Gdiplus::Ok) return nullptr;
+    gdip::GdipSetSmoothingMode(graphics, Gdiplus::SmoothingModeHighQuality);
+    gdip::GdipSetPixelOffsetMode(graphics, Gdiplus::PixelOffsetModeHighQuality);
+    gdip::GdipSetInterpolationMode(graphics, Gdiplus::InterpolationModeHighQualityBicubic);
+    gdip::GdipSetCompositingQuality(graphics, Gdiplus::CompositingQualityHighQuality);
+    gdip::GdipSetTextRenderingHint(graphics, Gdiplus::TextRenderingHintAntiAlias);
+    return graphics;
+}
+
+} // namespace
+
+bool startGdiplus(uintptr_t& token)
+{
+    Gdiplus::GdiplusStartupInput input; // version 1, no callback, nothing suppressed
+    ULONG_PTR started = 0;
+    if (Gdiplus::GdiplusStartup(&started, &input, nullptr) != Gdiplus::Ok) return false;
+    token = uintptr_t(started);
+    return true;
+}
+
+void stopGdiplus(uintptr_t token) { Gdiplus::GdiplusShutdown(ULONG_PTR(token)); }
+
+Canvas* openDcCanvas(HDC dc)
+{
+    GpGraphics* graphics = nullptr;
+    if (!dc || gdip::GdipCreateFromHDC(dc, &graphics) != Gdiplus::Ok) return nullptr;
+    useFrameSettings(graphics);
+    return wrapGraphics(graphics, nullptr);
+}
+
+void closeDcCanvas(Canvas* canvas) { closeCanvas(canvas); }
+
+void fillPath(Canvas& canvas, const Path& path, const Paint& paint)
+{
+    GpPath* gpPath = makePath(path);
+    if (!gpPath) return;
+    if (GpBrush* brush = makeBrush(paint, gpPath, 1.0f)) {
+        gdip::GdipFillPath(canvas.graphics, brush, gpPath);
+        gdip::GdipDeleteBrush(brush);
+    }
+    gdip::GdipDeletePath(gpPath);
+}
+
+void strokePath(Canvas& canvas, const Path& path, const Pen& pen)
+{
+    GpPath* gpPath = makePath(path);
+    if (!gpPath) return;
+    if (GpPen* gpPen = makePen(pen, gpPath)) {
+        gdip::GdipDrawPath(canvas.graphics, gpPen, gpPath);
+        gdip::GdipDeletePen(gpPen);
+    }
+    gdip::GdipDeletePath(gpPath);
+}
+
+// GDI+ has no faster route for graphs than its paths.
+void strokeCurve(Canvas& canvas, const Curve& curve, const Pen& pen) { strokeCurveAsPath(canvas, curve, pen); }
+
+void fillCurveArea(Canvas& canvas, const Curve& curve, float baseline, const Paint& paint)
+{
+    fillCurveAreaAsPath(canvas, curve, baseline, paint);
+}
+
+void fillEllipseRadial(Canvas& canvas, RectF box, Argb centre, Argb surround)
+{
+    if (box.w <= 0.0f || box.h <= 0.0f) return;
+    GpPath* path = nullptr;
+    if (gdip::GdipCreatePath(Gdiplus::FillModeAlternate, &path) != Gdiplus::Ok) return;
+    gdip::GdipAddPathEllipse(path, box.x, box.y, box.w, box.h);
+    Gdiplus::GpPathGradient* brush = nullptr;
+    if (gdip::GdipCreatePathGradientFromPath(path, &brush) == Gdiplus::Ok) {
+        gdip::GdipSetPathGradientCenterColor(brush, centre);
+        const GpPointF middle{box.x + 0.5f * box.w, box.y + 0.5f * box.h};
+        gdip::GdipSetPathGradientCenterPoint(brush, &middle);
+        const Gdiplus::ARGB edge = surround;
+        INT count = 1;
+        gdip::GdipSetPathGradientSurroundColorsWithCount(brush, &edge, &count);
+        gdip::GdipFillPath(canvas.graphics, brush, path);
+        gdip::GdipDeleteBrush(brush);
+    }
+    gdip::GdipDeletePath(path);
+}
+
+void pushClip(Canvas& canvas, RectF r)
+{
+    Gdiplus::GraphicsState state = 0;
+    if (gdip::GdipSaveGraphics(canvas.graphics, &state) != Gdiplus::Ok) return;
+    canvas.clips.push_back(state);
+    gdip::GdipSetClipRect(canvas.graphics, r.x, r.y, r.w, r.h, Gdiplus::CombineModeIntersect);
+}
+
+void popClip(Canvas& canvas)
+{
+    if (canvas.clips.empty()) return;
+    gdip::GdipRestoreGraphics(canvas.graphics, canvas.clips.back());
+    canvas.clips.pop_back();
+    applyTransform(canvas); // the saved state holds the scale of its time
+}
+
+void setWorldScale(Canvas& canvas, float sx, float sy)
+{
+    canvas.scaleX = sx;
+    canvas.scaleY = sy;
+    applyTransform(canvas);
+}
+
+CanvasBitmap* createBitmap(int w, int h)
+{
+    if (w < 1 || h < 1 || w > 16384 || h > 16384) return nullptr;
+    auto* bitmap = new (std::nothrow) CanvasBitmap;
+    if (!bitmap) return nullptr;
+    bitmap->width = w;
+    bitmap->height = h;
+    try {
+        bitmap->pixels.assign(size_t(w) * size_t(h), 0u);
+    } catch (...) {
+        delete bitmap;
+        return nullptr;
+    }
+    if (gdip::GdipCreateBitmapFromScan0(w, h, w * 4, PixelFormat32bppPARGB,
+                                        reinterpret_cast<BYTE*>(bitmap->pixels.data()), &bitmap->image)
+        != Gdiplus::Ok) {
+        delete bitmap;
+        return nullptr;
+    }
+    return bitmap;
+}
+
+void destroyBitmap(CanvasBitmap* bitmap)
+{
+    if (!bitmap) return;
+    if (bitmap->image) gdip::GdipDisposeImage(bitmap->image);
+    delete bitmap;
+}
+
+int bitmapWidth(const CanvasBitmap& bitmap) { return bitmap.width; }
+int bitmapHeight(const CanvasBitmap& bitmap) { return bitmap.height; }
+
+const uint32_t* bitmapPixels(const CanvasBitmap& bitmap, int& stridePixels)
+{
+    stridePixels = bitmap.width;
+    return bitmap.pixels.data();
+}
+
+Canvas* openBitmapCanvas(CanvasBitmap& bitmap)
+{
+    GpGraphics* graphics = bitmapGraphics(bitmap);
+    return graphics ? wrapGraphics(graphics, &bitmap) : nullptr;
+}
+
+void closeBitmapCanvas(Canvas* canvas) { closeCanvas(canvas); }
+
+Canvas* openLayerCanvas(CanvasBitmap& bitmap)
+{
+    GpGraphics* graphics = nullptr;
+    if (gdip::GdipGetImageGraphicsContext(bitmap.image, &graphics) != Gdiplus::Ok) return nullptr;
+    useFrameSettings(graphics);
+    return wrapGraphics(graphics, &bitmap);
+}
+
+void closeLayerCanvas(Canvas* canvas) { closeCanvas(canvas); }
+
+CanvasBitmap* resampledBitmap(const CanvasBitmap& source, int w, int h)
+{
+    CanvasBitmap* out = createBitmap(w, h);
+    if (!out) return nullptr;
+    GpGraphics* graphics = bitmapGraphics(*out);
+    if (!graphics) {
+        destroyBitmap(out);
+        return nullptr;
+    }
+    gdip::GdipSetCompositingMode(graphics, Gdiplus::CompositingModeSourceCopy);
+    gdip::GdipDrawImageRectI(graphics, source.image, 0, 0, w, h);
+    gdip::GdipDeleteGraphics(graphics);
+    return out;
+}
+
+void drawBitmap(Canvas& canvas, const CanvasBitmap& bitmap, RectF dest)
+{
+    if (dest.w <= 0.0f || dest.h <= 0.0f) return;
+    // Bitmaps sit on the pixel grid itself, not on the grid of pixel centres
+    // that paths use under the default offset; one that lands on whole
+    // pixels at its own size is copied pixel for pixel.
+    Gdiplus::PixelOffsetMode offset = Gdiplus::PixelOffsetModeDefault;
+    Gdiplus::InterpolationMode interpolation = Gdiplus::InterpolationModeDefault;
+    gdip::GdipGetPixelOffsetMode(canvas.graphics, &offset);
+    gdip::GdipGetInterpolationMode(canvas.graphics, &interpolation);
+    const float x = dest.x * canvas.scaleX, y = dest.y * canvas.scaleY;
+    const bool exact = std::fabs(dest.w * canvas.scaleX - float(bitmap.width)) < 0.01f
+                    && std::fabs(dest.h * canvas.scaleY - float(bitmap.height)) < 0.01f
+                    && std::fabs(x - std::round(x)) < 0.01f && std::fabs(y - std::round(y)) < 0.01f;
+    gdip::GdipSetPixelOffsetMode(canvas.graphics, Gdiplus::PixelOffsetModeHalf);
+    if (exact) gdip::GdipSetInterpolationMode(canvas.graphics, Gdiplus::InterpolationModeNearestNeighbor);
+    gdip::GdipDrawImageRect(canvas.graphics, bitmap.image, dest.x, dest.y, dest.w, dest.h);
+    gdip::GdipSetPixelOffsetMode(canvas.graphics, offset);
+    if (exact) gdip::GdipSetInterpolationMode(canvas.graphics, interpolation);
+}
+
+void copyBitmap(Canvas& canvas, const CanvasBitmap& bitmap)
+{
+    gdip::GdipFlush(canvas.graphics, Gdiplus::FlushIntentionSync);
+    if (canvas.target) {
+        if (canvas.target->pixels.size() == bitmap.pixels.size())
+            std::copy(bitmap.pixels.begin(), bitmap.pixels.end(), canvas.target->pixels.begin());
+        return;
+    }
+    HDC dc = nullptr;
+    if (gdip::GdipGetDC(canvas.graphics, &dc) != Gdiplus::Ok) return;
+    const BITMAPINFO info = topDownInfo(bitmap.width, bitmap.height);
+    SetDIBitsToDevice(dc, 0, 0, DWORD(bitmap.width), DWORD(bitmap.height), 0, 0, 0, UINT(bitmap.height),
+                      bitmap.pixels.data(), &info, DIB_RGB_COLORS);
+    gdip::GdipReleaseDC(canvas.graphics, dc);
+}
+
+} // namespace orvane
