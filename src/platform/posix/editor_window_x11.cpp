@@ -142,14 +142,6 @@ void paintWindow(EditorWindow& w)
         }
         if (!w.backBuffer) w.backBuffer = createBitmap(w.width, w.height);
         if (!w.backBuffer) return;
-        // Start each frame from a clear buffer: the frame's outermost row and
-        // column are only partly covered (pixel centres lie on whole design
-        // coordinates), and painting over the last frame would brighten them
-        // a little more at every repaint.
-        cairo_t* clear = cairo_create(bitmapSurface(*w.backBuffer));
-        cairo_set_operator(clear, CAIRO_OPERATOR_CLEAR);
-        cairo_paint(clear);
-        cairo_destroy(clear);
         Canvas* canvas = openFrameCanvas(*w.backBuffer);
         paintEditorFrame(*w.instance, *canvas, w.width, w.height);
         closeFrameCanvas(canvas);
