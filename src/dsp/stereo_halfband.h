@@ -1,6 +1,13 @@
-// The half-band pair for both channels at once: the same allpass chains as
-// halfband.h, with left and right in the two lanes of one vector, so that
-// each lane computes exactly what the single-channel chain computes.
+// The half-band pair for both channels at once: the allpass chains of
+// halfband.h with both branches and both channels side by side in the four
+// lanes of one vector, so that one step of a section serves all four chains
+// and each lane computes exactly what the single-channel chain computes.
+//
+//   lanes:   [ P0 left | P0 right | P1 left | P1 right ]
+//   up:      in  [x_L, x_R, x_L, x_R]              out [sub0_L, sub0_R, sub1_L, sub1_R]
+//   down:    in  [sub0_L, sub0_R, prev1_L, prev1_R] out (lanes 0,1 + lanes 2,3) / 2
+//
+// Audio thread only; nothing here allocates.
 #pragma once
 
 #include "dsp/halfband.h"
@@ -8,68 +15,76 @@
 
 namespace orvane {
 
-struct StereoAllpassChain {
-    Double2 x1[3] = {};
-    Double2 y1[3] = {};
+// Three sections of the four chains: previous input x1[k], previous output y1[k].
+struct HalfbandLanes {
+    Double4 x1[3] = {};
+    Double4 y1[3] = {};
 };
 
-ORVANE_HOT Double2 allpassChainStep(StereoAllpassChain& chain, const Double2 (&c)[3], Double2 x)
+struct HalfbandLaneCoeffs {
+    Double4 c[3];
+};
+
+inline HalfbandLaneCoeffs halfbandLaneCoeffs()
 {
-    const Mask2 magnitudeBits = {0x7fffffffffffffffLL, 0x7fffffffffffffffLL};
-    const Double2 flushBelow = {1e-24, 1e-24};
+    HalfbandLaneCoeffs h;
+    for (int k = 0; k < 3; ++k)
+        h.c[k] = Double4{kHalfbandBranch0[k], kHalfbandBranch0[k], kHalfbandBranch1[k], kHalfbandBranch1[k]};
+    return h;
+}
+
+// One step of the four chains; outputs below 1e-24 are flushed to 0.
+ORVANE_HOT Double4 halfbandStep(const HalfbandLaneCoeffs& h, HalfbandLanes& s, Double4 x)
+{
+    const Double4 flushBelow = {1e-24, 1e-24, 1e-24, 1e-24};
 #pragma GCC unroll 3
     for (int k = 0; k < 3; ++k) {
-        Double2 y = c[k] * (x - chain.y1[k]) + chain.x1[k];
-        const Double2 magnitude = reinterpret_cast<Double2>(reinterpret_cast<Mask2>(y) & magnitudeBits);
-        const Mask2 tiny = magnitude < flushBelow;
-        y = reinterpret_cast<Double2>(reinterpret_cast<Mask2>(y) & ~tiny);
-        chain.x1[k] = x;
-        chain.y1[k] = y;
+        Double4 y = h.c[k] * (x - s.y1[k]) + s.x1[k];
+        const Mask4 tiny = absLanes<4>(y) < flushBelow;
+        y = reinterpret_cast<Double4>(reinterpret_cast<Mask4>(y) & ~tiny);
+        s.x1[k] = x;
+        s.y1[k] = y;
         x = y;
     }
     return x;
 }
 
-struct StereoHalfbandCoeffs {
-    Double2 branch0[3];
-    Double2 branch1[3];
-};
+ORVANE_HOT Double2 lowPair(Double4 v) { return Double2{v[0], v[1]}; }
+ORVANE_HOT Double2 highPair(Double4 v) { return Double2{v[2], v[3]}; }
+ORVANE_HOT Double4 joinPairs(Double2 lo, Double2 hi) { return Double4{lo[0], lo[1], hi[0], hi[1]}; }
 
-inline StereoHalfbandCoeffs stereoHalfbandCoeffs()
-{
-    StereoHalfbandCoeffs c;
-    for (int k = 0; k < 3; ++k) {
-        c.branch0[k] = splat(kHalfbandBranch0[k]);
-        c.branch1[k] = splat(kHalfbandBranch1[k]);
-    }
-    return c;
-}
-
+// The upsampler of both channels: sub0 = P0(x), sub1 = P1(x), per channel.
 struct StereoUpsampler {
-    StereoAllpassChain p0, p1;
+    HalfbandLanes lanes;
 };
 
+// The downsampler of both channels and the previous sample's sub-sample 1.
 struct StereoDownsampler {
-    StereoAllpassChain p0, p1;
+    HalfbandLanes lanes;
     Double2 previousOdd = {};
 };
 
-// sub0 = P0(x), sub1 = P1(x), per channel.
-ORVANE_HOT void upsample(const StereoHalfbandCoeffs& c, StereoUpsampler& up, Double2 x, Double2& sub0,
-                     Double2& sub1)
+// One frame (L, R) to its two sub-sample pairs, packed as [sub0 | sub1].
+ORVANE_HOT Double4 upsampleFrame(const HalfbandLaneCoeffs& h, StereoUpsampler& up, Double2 x)
 {
-    sub0 = allpassChainStep(up.p0, c.branch0, x);
-    sub1 = allpassChainStep(up.p1, c.branch1, x);
+    return halfbandStep(h, up.lanes, joinPairs(x, x));
 }
 
-// (P0(sub0 of this sample) + P1(sub1 of the previous sample)) / 2, per channel.
-ORVANE_HOT Double2 downsample(const StereoHalfbandCoeffs& c, StereoDownsampler& down, Double2 sub0,
-                          Double2 sub1)
+// (P0(sub0 of this frame) + P1(sub1 of the previous frame)) / 2 per channel;
+// then sub1 becomes the previous one.
+ORVANE_HOT Double2 downsampleFrame(const HalfbandLaneCoeffs& h, StereoDownsampler& down, Double2 sub0,
+                                   Double2 sub1)
 {
-    const Double2 even = allpassChainStep(down.p0, c.branch0, sub0);
-    const Double2 odd = allpassChainStep(down.p1, c.branch1, down.previousOdd);
+    const Double4 y = halfbandStep(h, down.lanes, joinPairs(sub0, down.previousOdd));
     down.previousOdd = sub1;
-    return splat(0.5) * (even + odd);
+    return splat(0.5) * (lowPair(y) + highPair(y));
+}
+
+// True when two upsamplers hold the same state, bit for bit: fed the same
+// input they then give the same sub-samples, so one computation serves both.
+inline bool sameUpsamplerState(const StereoUpsampler& a, const StereoUpsampler& b)
+{
+    return std::memcmp(&a.lanes, &b.lanes, sizeof(HalfbandLanes)) == 0;
 }
 
 } // namespace orvane
