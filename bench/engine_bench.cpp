@@ -13,14 +13,14 @@ using namespace orvane;
 
 namespace {
 
-enum class Setup { AllOff, BellsZero, BellsNat2x, Heavy };
+enum class Setup { AllOff, AllOffNat2x, BellsZero, BellsNat2x, Heavy };
 
 EngineSettings settingsFor(Setup setup)
 {
     EngineSettings s;
-    s.natPhase = setup == Setup::BellsNat2x || setup == Setup::Heavy;
+    s.natPhase = setup == Setup::BellsNat2x || setup == Setup::Heavy || setup == Setup::AllOffNat2x;
     s.tight = 1;
-    if (setup == Setup::AllOff) return s;
+    if (setup == Setup::AllOff || setup == Setup::AllOffNat2x) return s;
     const float freqs[8] = {60, 150, 400, 900, 2000, 4500, 9000, 14000};
     for (int b = 0; b < 8; ++b) {
         BandSettings& band = s.bands[b];
@@ -55,9 +55,14 @@ struct BenchSignal {
     }
 };
 
-void runEngine(benchmark::State& state, Setup setup, int block)
+void runEngine(benchmark::State& state, Setup setup, int block, KernelLevel level = bestKernelLevel())
 {
+    if (!kernelLevelSupported(level)) {
+        state.SkipWithError("this processor lacks the instruction set");
+        return;
+    }
     auto engine = std::make_unique<EqEngine>();
+    useKernelLevel(*engine, level);
     setSampleRate(*engine, 48000.0);
     setEngineSettings(*engine, settingsFor(setup));
     BenchSignal signal(block);
@@ -76,6 +81,18 @@ void BM_EightBellsZero(benchmark::State& s) { runEngine(s, Setup::BellsZero, 512
 void BM_EightBellsNat2x(benchmark::State& s) { runEngine(s, Setup::BellsNat2x, 512); }
 void BM_HeavyDynamicNat2xTubeMatch(benchmark::State& s) { runEngine(s, Setup::Heavy, 512); }
 void BM_EightBellsZeroBlock(benchmark::State& s) { runEngine(s, Setup::BellsZero, static_cast<int>(s.range(0))); }
+void BM_EightBellsZeroLevel(benchmark::State& s)
+{
+    runEngine(s, Setup::BellsZero, 512, static_cast<KernelLevel>(s.range(0)));
+}
+void BM_AllOffNat2xLevel(benchmark::State& s)
+{
+    runEngine(s, Setup::AllOffNat2x, 512, static_cast<KernelLevel>(s.range(0)));
+}
+void BM_EightBellsNat2xLevel(benchmark::State& s)
+{
+    runEngine(s, Setup::BellsNat2x, 512, static_cast<KernelLevel>(s.range(0)));
+}
 
 // On a shared machine the fastest of several runs is the steadiest figure.
 double fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
@@ -87,3 +104,6 @@ BENCHMARK(BM_EightBellsZero)->ComputeStatistics("min", fastest);
 BENCHMARK(BM_EightBellsNat2x)->ComputeStatistics("min", fastest);
 BENCHMARK(BM_HeavyDynamicNat2xTubeMatch)->ComputeStatistics("min", fastest);
 BENCHMARK(BM_EightBellsZeroBlock)->Arg(1)->Arg(32)->Arg(512)->Arg(4096)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_EightBellsZeroLevel)->DenseRange(0, 2)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_AllOffNat2xLevel)->DenseRange(0, 2)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_EightBellsNat2xLevel)->DenseRange(0, 2)->ComputeStatistics("min", fastest);

@@ -38,7 +38,7 @@ struct KernelShape {
 
 using Sse2Shape = KernelShape<2, 4>;   // xmm: a section per register, runs of four
 using Avx2Shape = KernelShape<4, 4>;   // ymm: two sections per register, runs of eight
-using Avx512Shape = KernelShape<8, 2>; // zmm: four sections per register, runs of eight
+using Avx512Shape = KernelShape<4, 4>; // ymm with 32 registers: two sections per register, runs of eight
 
 // The driver for each level (block_driver_sse2.cpp, _avx2.cpp, _avx512.cpp).
 void processFramesSse2(EqEngine&, const float*, const float*, float*, float*, int, ChunkPeaks&);
@@ -50,7 +50,7 @@ float largestMagnitudeAvx512(const float*, const float*, int);
 
 // The run through the wavefront with as many vectors as its sections need.
 template <class Shape, class Source, class Sink>
-ORVANE_HOT bool runFastWavefront(WavefrontRun& run, Source& source, Sink& sink, int length)
+ORVANE_HOT bool runFastWavefront(WavefrontRun& run, const Source& source, const Sink& sink, int length)
 {
     constexpr int kPairs = Shape::kDoubles / 2;
     const int vectors = (run.sections + kPairs - 1) / kPairs;
@@ -69,26 +69,18 @@ ORVANE_HOT bool runFastWavefront(WavefrontRun& run, Source& source, Sink& sink, 
 // chunk shorter than the run, the run goes sample by sample with the
 // per-section handling, through `spare` (which the source does not read).
 template <class Shape, class Source, class Sink>
-ORVANE_HOT void runStage(WavefrontRun& run, Source& source, Sink& sink, int length, Double2* spare)
+ORVANE_HOT void runStage(WavefrontRun& run, const Source& source, const Sink& sink, int length, Double2* spare)
 {
-    if (length >= run.sections && runFastWavefront<Shape>(run, source, sink, length)) {
-        source.commit();
-        sink.commit();
-        return;
-    }
-    source.reset();
-    sink.reset();
-    for (int t = 0; t < length; ++t) spare[t] = source(t);
-    source.commit();
+    if (length >= run.sections && runFastWavefront<Shape>(run, source, sink, length)) return;
+    passThrough(source, PairSink{spare}, length);
     runSectionsExactly(run, spare, length);
-    for (int t = 0; t < length; ++t) sink(t, spare[t]);
-    sink.commit();
+    passThrough(PairSource{spare}, sink, length);
 }
 
 // The run's source is either the chunk's first input or a buffer, its sink
 // the chunk's last output or the other buffer.
 template <class Shape, class FirstSource, class LastSink>
-ORVANE_HOT void runStageBetween(WavefrontRun& run, FirstSource& first, LastSink& last, Double2* const (&buffers)[2],
+ORVANE_HOT void runStageBetween(WavefrontRun& run, const FirstSource& first, const LastSink& last, Double2* const (&buffers)[2],
                                 int& current, bool isLast, int length)
 {
     const int next = current == 0 ? 1 : 0;
@@ -107,7 +99,8 @@ ORVANE_HOT void runStageBetween(WavefrontRun& run, FirstSource& first, LastSink&
 // The stages of the plan over one chunk; the wet signal ends in wetL/wetR.
 // `first` gives the chunk's input as pairs, `last` takes the chain's output.
 template <class Shape, bool Nat2x, class FirstSource, class LastSink>
-ORVANE_HOT void runStages(EngineAudio& audio, FirstSource& first, LastSink& last, int frames, uint32_t counter)
+ORVANE_HOT void runStages(EngineAudio& audio, const FirstSource& first, const LastSink& last, int frames,
+                          uint32_t counter)
 {
     ChunkScratch& s = audio.scratch;
     const BlockPlan& plan = audio.plan;
@@ -126,15 +119,11 @@ ORVANE_HOT void runStages(EngineAudio& audio, FirstSource& first, LastSink& last
             continue;
         }
         if (current < 0) {
-            PairSink toBuffer{buffers[0]};
-            passThrough(first, toBuffer, length);
+            passThrough(first, PairSink{buffers[0]}, length);
             current = 0;
         }
         runBandGroup<Nat2x>(plan.timing, *stage.group, buffers[current], frames, counter);
-        if (isLast) {
-            PairSource fromBuffer{buffers[current]};
-            passThrough(fromBuffer, last, length);
-        }
+        if (isLast) passThrough(PairSource{buffers[current]}, last, length);
     }
 }
 
@@ -149,10 +138,10 @@ ORVANE_HOT void processBands(EngineAudio& audio, int frames, const float*& wetL,
     audio.sampleCounter += static_cast<uint32_t>(frames);
     wetL = s.wetL;
     wetR = s.wetR;
-    FloatPairSink toWet{s.wetL, s.wetR};
     if (audio.plan.nat2x) {
-        UpsampleSource up(audio.halfband, audio.wetUp, audio.dryUp, audio.dryDown, s.inL, s.inR, s.dryL, s.dryR);
-        DownsampleSink down(audio.halfband, audio.wetDown, s.wetL, s.wetR);
+        const UpsampleSource<Shape::kDoubles> up(audio.halfband, audio.wetUp, audio.dryUp, audio.dryDown, s.inL, s.inR, s.dryL,
+                                s.dryR, frames);
+        const DownsampleSink<Shape::kDoubles> down(audio.halfband, audio.wetDown, s.wetL, s.wetR, frames);
         runStages<Shape, true>(audio, up, down, frames, counter);
         dryL = s.dryL;
         dryR = s.dryR;
@@ -165,13 +154,14 @@ ORVANE_HOT void processBands(EngineAudio& audio, int frames, const float*& wetL,
         wetR = s.inR;
         return;
     }
-    FloatPairSource in{s.inL, s.inR};
-    runStages<Shape, false>(audio, in, toWet, frames, counter);
+    runStages<Shape, false>(audio, FloatPairSource{s.inL, s.inR}, FloatPairSink{s.wetL, s.wetR}, frames,
+                            counter);
 }
 
 // While a band is soloed: the listen pair replaces the chain and the
 // oversampler; the dry path's upsampler keeps running for a partial mix.
-inline void processSoloChunk(EngineAudio& audio, int frames)
+template <class Shape>
+ORVANE_HOT void processSoloChunk(EngineAudio& audio, int frames)
 {
     ChunkScratch& s = audio.scratch;
     audio.sampleCounter += static_cast<uint32_t>(frames);
@@ -179,7 +169,7 @@ inline void processSoloChunk(EngineAudio& audio, int frames)
     for (int i = 0; i < frames; ++i) {
         const Double2 x = {s.inL[i], s.inR[i]};
         const Double2 wet = soloListen(audio.bands, *audio.plan.settings, x);
-        if (feedDry) upsampleFrame(audio.halfband, audio.dryUp, x);
+        if (feedDry) upsampleFrame<Shape::kDoubles>(audio.halfband, audio.dryUp, x);
         s.wetL[i] = static_cast<float>(wet[0]);
         s.wetR[i] = static_cast<float>(wet[1]);
     }
@@ -222,7 +212,7 @@ ORVANE_HOT void processFramesWith(EqEngine& engine, const float* inL, const floa
             const float* wetR = s.wetR;
             const float* dryL = s.inL;
             const float* dryR = s.inR;
-            if (plan.solo) processSoloChunk(audio, n);
+            if (plan.solo) processSoloChunk<Shape>(audio, n);
             else processBands<Shape>(audio, n, wetL, wetR, dryL, dryR);
             if (plan.settings->character != kCharacterClean || plan.match) {
                 if (wetL != s.wetL) {

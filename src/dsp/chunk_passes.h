@@ -114,136 +114,196 @@ ORVANE_HOT float largestMagnitude(const float* l, const float* r, int n)
     return largestLane<F>(peak);
 }
 
-// Sources give sample t of a run's input, sinks take output i; reset()
-// returns them to the engine's state, commit() writes their state back.
+// Sources give sample t of a run's input (at<Ramp>(t)), sinks take output i
+// (put<Ramp>(i, y)). Steps outside a source's first kHead and last kTail
+// samples, and outputs after a sink's first kHead, are steady: the source or
+// sink may then leave out its checks for the chunk's edges. A kernel takes
+// them by value, so that their state lives in its registers, and commits
+// them only when it succeeded: the caller's copies stay as they were, ready
+// for the exact re-run.
 struct PairSource {
+    static constexpr int kHead = 0, kTail = 0;
     const Double2* x;
-    ORVANE_HOT Double2 operator()(int t) const { return x[t]; }
-    void reset() {}
-    void commit() {}
+    template <bool Ramp>
+    ORVANE_HOT Double2 at(int t) const { return x[t]; }
+    void commit() const {}
 };
 
 struct FloatPairSource {
+    static constexpr int kHead = 0, kTail = 0;
     const float* l;
     const float* r;
-    ORVANE_HOT Double2 operator()(int t) const { return Double2{l[t], r[t]}; }
-    void reset() {}
-    void commit() {}
+    template <bool Ramp>
+    ORVANE_HOT Double2 at(int t) const { return Double2{l[t], r[t]}; }
+    void commit() const {}
 };
 
 struct PairSink {
+    static constexpr int kHead = 0;
     Double2* y;
-    ORVANE_HOT void operator()(int i, Double2 v) const { y[i] = v; }
-    void reset() {}
-    void commit() {}
+    template <bool Ramp>
+    ORVANE_HOT void put(int i, Double2 v) const { y[i] = v; }
+    void commit() const {}
 };
 
 // The wet signal as f32 for the output stage.
 struct FloatPairSink {
+    static constexpr int kHead = 0;
     float* l;
     float* r;
-    ORVANE_HOT void operator()(int i, Double2 v) const
-    {
-        l[i] = static_cast<float>(v[0]);
-        r[i] = static_cast<float>(v[1]);
-    }
-    void reset() {}
-    void commit() {}
+    template <bool Ramp>
+    ORVANE_HOT void put(int i, Double2 v) const { storePairAsFloats(v, l + i, r + i); }
+    void commit() const {}
 };
 
 // NAT 2X on the way in: each frame of the sanitised input becomes two
 // sub-samples (sub0 at t = 2f, sub1 at t = 2f + 1), and alongside, the dry
-// path's half-band pair gives the phase-matched dry frame as f32. When the
-// two upsamplers agree (sameUpsamplerState) one computation serves both.
-// The states are local copies, kept in registers across the loop.
+// path's half-band pair gives the phase-matched dry frame as f32. The
+// upsampler's pipe runs two frames ahead of the sub-samples it hands out;
+// the dry downsampler's pipe two frames behind, finishing in commit(). When
+// the two upsamplers agree (sameUpsamplerState) one computation serves both.
+// `Native`: the doubles the instruction set compares at once.
+template <int Native>
 struct UpsampleSource {
-    const HalfbandLaneCoeffs& h;
-    StereoUpsampler& wetUpState;
-    StereoUpsampler& dryUpState;
-    StereoDownsampler& dryDownState;
+    static constexpr int kHead = 4; // the dry pipe fills during the first two frames
+    static constexpr int kTail = 4; // the look-ahead runs out during the last two
+
+    HalfbandLaneCoeffs h;
+    StereoUpsampler* wetUpState;
+    StereoUpsampler* dryUpState;
+    StereoDownsampler* dryDownState;
     const float* l;
     const float* r;
     float* dryL;
     float* dryR;
+    int frames;
+    HalfbandPipe up, dryUp, dryDown;
+    Double2 dryOdd;   // the dry downsampler's previous sub-sample 1
+    Double2 odd = {}; // sub-sample 1 of the frame handed out last
     bool shared;
-    StereoUpsampler up, dryUp;
-    StereoDownsampler dryDown;
-    Double2 odd = {};
 
     UpsampleSource(const HalfbandLaneCoeffs& coeffs, StereoUpsampler& wetUp, StereoUpsampler& dryUpIn,
                    StereoDownsampler& dryDownIn, const float* inL, const float* inR, float* outDryL,
-                   float* outDryR)
-        : h(coeffs), wetUpState(wetUp), dryUpState(dryUpIn), dryDownState(dryDownIn), l(inL), r(inR),
-          dryL(outDryL), dryR(outDryR)
+                   float* outDryR, int frameCount)
+        : h(coeffs), wetUpState(&wetUp), dryUpState(&dryUpIn), dryDownState(&dryDownIn), l(inL), r(inR),
+          dryL(outDryL), dryR(outDryR), frames(frameCount), dryOdd(dryDownIn.previousOdd),
+          shared(sameUpsamplerState(wetUp, dryUpIn))
     {
-        reset();
+        up.lanes = wetUp.lanes;
+        dryUp.lanes = dryUpIn.lanes;
+        dryDown.lanes = dryDownIn.lanes;
+        for (int v = 0; v < 2; ++v) {
+            advancePipe<Native, false>(h, up, input<true>(v), pipeBusy(v, frames));
+            if (!shared) advancePipe<Native, false>(h, dryUp, input<true>(v), pipeBusy(v, frames));
+        }
     }
 
-    void reset()
+    template <bool Ramp>
+    ORVANE_HOT Double4 input(int f) const
     {
-        up = wetUpState;
-        dryUp = dryUpState;
-        dryDown = dryDownState;
-        shared = sameUpsamplerState(up, dryUp);
+        if (Ramp && f >= frames) return Double4{};
+        const Double2 x = {l[f], r[f]};
+        return joinPairs(x, x);
     }
 
-    ORVANE_HOT Double2 operator()(int t)
+    template <bool Ramp>
+    ORVANE_HOT Double2 at(int t)
     {
         if (t & 1) return odd;
         const int f = t >> 1;
-        const Double2 x = {l[f], r[f]};
-        const Double4 sub = upsampleFrame(h, up, x);
-        const Double4 drySub = shared ? sub : upsampleFrame(h, dryUp, x);
-        const Double2 dry = downsampleFrame(h, dryDown, lowPair(drySub), highPair(drySub));
-        dryL[f] = static_cast<float>(dry[0]);
-        dryR[f] = static_cast<float>(dry[1]);
+        const unsigned busyAhead = Ramp ? pipeBusy(f + 2, frames) : 7u;
+        const Double4 x = input<Ramp>(f + 2);
+        const Double4 sub = advancePipe<Native, !Ramp>(h, up, x, busyAhead);
+        const Double4 drySub = shared ? sub : advancePipe<Native, !Ramp>(h, dryUp, x, busyAhead);
+        feedDry<Ramp>(f, joinPairs(lowPair(drySub), dryOdd));
+        dryOdd = highPair(drySub);
         odd = highPair(sub);
         return lowPair(sub);
     }
 
+    // Call v of the dry pipe; writes dry frame v - 2 when it leaves.
+    template <bool Ramp>
+    ORVANE_HOT void feedDry(int v, Double4 x)
+    {
+        const unsigned busy = Ramp ? pipeBusy(v, frames) : 7u;
+        const Double4 y = advancePipe<Native, !Ramp>(h, dryDown, x, busy);
+        if (Ramp && !(busy & 4u)) return;
+        storePairAsFloats(downsampledFrame(y), dryL + v - 2, dryR + v - 2);
+    }
+
     void commit()
     {
-        wetUpState = up;
-        dryUpState = shared ? up : dryUp;
-        dryDownState = dryDown;
+        feedDry<true>(frames, Double4{});
+        feedDry<true>(frames + 1, Double4{});
+        wetUpState->lanes = up.lanes;
+        dryUpState->lanes = shared ? up.lanes : dryUp.lanes;
+        dryDownState->lanes = dryDown.lanes;
+        dryDownState->previousOdd = dryOdd;
     }
 };
 
-// NAT 2X on the way out: each pair of sub-samples back to one wet frame (f32).
+// NAT 2X on the way out: each pair of sub-samples back to one wet frame
+// (f32); the pipe runs two frames behind and finishes in commit().
+template <int Native>
 struct DownsampleSink {
-    const HalfbandLaneCoeffs& h;
-    StereoDownsampler& state;
+    static constexpr int kHead = 4; // the pipe fills during the first two frames
+
+    HalfbandLaneCoeffs h;
+    StereoDownsampler* state;
     float* l;
     float* r;
-    StereoDownsampler down;
+    int frames;
+    HalfbandPipe down;
+    Double2 previousOdd;
     Double2 even = {};
 
-    DownsampleSink(const HalfbandLaneCoeffs& coeffs, StereoDownsampler& wetDown, float* wetL, float* wetR)
-        : h(coeffs), state(wetDown), l(wetL), r(wetR), down(wetDown)
+    DownsampleSink(const HalfbandLaneCoeffs& coeffs, StereoDownsampler& wetDown, float* wetL, float* wetR,
+                   int frameCount)
+        : h(coeffs), state(&wetDown), l(wetL), r(wetR), frames(frameCount), previousOdd(wetDown.previousOdd)
     {
+        down.lanes = wetDown.lanes;
     }
 
-    void reset() { down = state; }
-
-    ORVANE_HOT void operator()(int i, Double2 v)
+    template <bool Ramp>
+    ORVANE_HOT void put(int i, Double2 v)
     {
         if (!(i & 1)) {
             even = v;
             return;
         }
-        const Double2 y = downsampleFrame(h, down, even, v);
-        l[i >> 1] = static_cast<float>(y[0]);
-        r[i >> 1] = static_cast<float>(y[1]);
+        feed<Ramp>(i >> 1, joinPairs(even, previousOdd));
+        previousOdd = v;
     }
 
-    void commit() { state = down; }
+    // Call v of the pipe; writes wet frame v - 2 when it leaves.
+    template <bool Ramp>
+    ORVANE_HOT void feed(int v, Double4 x)
+    {
+        const unsigned busy = Ramp ? pipeBusy(v, frames) : 7u;
+        const Double4 y = advancePipe<Native, !Ramp>(h, down, x, busy);
+        if (Ramp && !(busy & 4u)) return;
+        storePairAsFloats(downsampledFrame(y), l + v - 2, r + v - 2);
+    }
+
+    void commit()
+    {
+        feed<true>(frames, Double4{});
+        feed<true>(frames + 1, Double4{});
+        state->lanes = down.lanes;
+        state->previousOdd = previousOdd;
+    }
 };
 
 // A stage of no sections: the source straight into the sink.
 template <class Source, class Sink>
-ORVANE_HOT void passThrough(Source& source, Sink& sink, int length)
+ORVANE_HOT void passThrough(Source source, Sink sink, int length)
 {
-    for (int t = 0; t < length; ++t) sink(t, source(t));
+    const int first = std::max(Source::kHead, Sink::kHead);
+    const int last = length - Source::kTail;
+    int t = 0;
+    for (; t < std::min(first, length); ++t) sink.template put<true>(t, source.template at<true>(t));
+    for (; t < last; ++t) sink.template put<false>(t, source.template at<false>(t));
+    for (; t < length; ++t) sink.template put<true>(t, source.template at<true>(t));
     source.commit();
     sink.commit();
 }

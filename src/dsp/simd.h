@@ -5,7 +5,9 @@
 // paths: lane 0 left, lane 1 right.
 #pragma once
 
+#include <cstddef>
 #include <cstring>
+#include <utility>
 
 // For the small functions of the audio path: always inlined, so that a caller
 // compiled for a wider instruction set runs them with that instruction set too.
@@ -33,6 +35,14 @@ typedef DoubleVec<4> Double4;
 typedef MaskVec<4> Mask4;
 
 ORVANE_HOT Double2 splat(double x) { return Double2{x, x}; }
+
+// A pair to f32 (each lane rounded as a static_cast would) into two arrays.
+ORVANE_HOT void storePairAsFloats(Double2 v, float* left, float* right)
+{
+    const FloatVec<2> f = __builtin_convertvector(v, FloatVec<2>);
+    *left = f[0];
+    *right = f[1];
+}
 
 template <class V, class S>
 ORVANE_HOT V splatTo(S x)
@@ -86,14 +96,46 @@ ORVANE_HOT FloatMaskVec<N> finiteLanes(FloatVec<N> v)
     return (v - v) == FloatVec<N>{};
 }
 
-// True when any lane of the mask is set.
+template <class V, std::size_t Offset, std::size_t... I>
+ORVANE_HOT auto pickLanes(V v, std::index_sequence<I...>)
+{
+    return __builtin_shufflevector(v, v, (I + Offset)...);
+}
+
+// The lanes of a, then those of b.
+template <class V, std::size_t... I>
+ORVANE_HOT auto concatLanes(V a, V b, std::index_sequence<I...>)
+{
+    return __builtin_shufflevector(a, b, I...);
+}
+
+template <class V, std::size_t... I>
+ORVANE_HOT auto twice(V v, std::index_sequence<I...>)
+{
+    return __builtin_shufflevector(v, v, I..., I...);
+}
+
+// The pair (left, right) in every lane pair of a vector of N doubles, doubled
+// in width step by step (which keeps it in registers).
+template <int N>
+ORVANE_HOT DoubleVec<N> broadcastPair(Double2 pair)
+{
+    if constexpr (N == 2) return pair;
+    else return twice(broadcastPair<N / 2>(pair), std::make_index_sequence<N / 2>{});
+}
+
+// True when any lane of the mask is set: the halves folded together until
+// two lanes are left.
 template <class M>
 ORVANE_HOT bool anyLane(M m)
 {
-    M zero{};
-    bool any = false;
-    for (unsigned i = 0; i < sizeof(M) / sizeof(m[0]); ++i) any |= m[i] != zero[0];
-    return any;
+    constexpr std::size_t n = sizeof(M) / sizeof(m[0]);
+    if constexpr (n <= 2) {
+        return (m[0] | m[n - 1]) != 0;
+    } else {
+        return anyLane(pickLanes<M, 0>(m, std::make_index_sequence<n / 2>{})
+                       | pickLanes<M, n / 2>(m, std::make_index_sequence<n / 2>{}));
+    }
 }
 
 // True when either lane is infinite or not a number.

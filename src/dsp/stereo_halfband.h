@@ -33,25 +33,76 @@ inline HalfbandLaneCoeffs halfbandLaneCoeffs()
     return h;
 }
 
-// One step of the four chains; outputs below 1e-24 are flushed to 0.
+// Values below 1e-24 flushed to 0, in pieces of the `Native` lanes the
+// instruction set compares at once (wider compares would go lane by lane).
+template <int Native, class V>
+ORVANE_HOT V flushTiny(V y)
+{
+    constexpr int N = sizeof(V) / sizeof(double);
+    if constexpr (N > Native) {
+        const DoubleVec<N / 2> lo = flushTiny<Native>(pickLanes<V, 0>(y, std::make_index_sequence<N / 2>{}));
+        const DoubleVec<N / 2> hi = flushTiny<Native>(pickLanes<V, N / 2>(y, std::make_index_sequence<N / 2>{}));
+        return concatLanes(lo, hi, std::make_index_sequence<N>{});
+    } else {
+        return absLanes<N>(y) < splatTo<V>(1e-24) ? V{} : y;
+    }
+}
+
+// One section of the four chains: y = c (x - y1) + x1, an output below 1e-24
+// flushed to 0.
+template <int Native>
+ORVANE_HOT Double4 halfbandSection(Double4 c, Double4& x1, Double4& y1, Double4 x)
+{
+    const Double4 y = flushTiny<Native>(c * (x - y1) + x1);
+    x1 = x;
+    y1 = y;
+    return y;
+}
+
+// One step of the four chains: the three sections in turn.
+template <int Native>
 ORVANE_HOT Double4 halfbandStep(const HalfbandLaneCoeffs& h, HalfbandLanes& s, Double4 x)
 {
-    const Double4 flushBelow = {1e-24, 1e-24, 1e-24, 1e-24};
 #pragma GCC unroll 3
-    for (int k = 0; k < 3; ++k) {
-        Double4 y = h.c[k] * (x - s.y1[k]) + s.x1[k];
-        const Mask4 tiny = absLanes<4>(y) < flushBelow;
-        y = reinterpret_cast<Double4>(reinterpret_cast<Mask4>(y) & ~tiny);
-        s.x1[k] = x;
-        s.y1[k] = y;
-        x = y;
-    }
+    for (int k = 0; k < 3; ++k) x = halfbandSection<Native>(h.c[k], s.x1[k], s.y1[k], x);
     return x;
 }
 
-ORVANE_HOT Double2 lowPair(Double4 v) { return Double2{v[0], v[1]}; }
-ORVANE_HOT Double2 highPair(Double4 v) { return Double2{v[2], v[3]}; }
-ORVANE_HOT Double4 joinPairs(Double2 lo, Double2 hi) { return Double4{lo[0], lo[1], hi[0], hi[1]}; }
+// The three sections of the chains as a wavefront over frames: an advance
+// steps section 2 on the frame in waiting[1], section 1 on the frame in
+// waiting[0] and section 0 on a new frame, three steps that do not wait for
+// each other. Call v of a pipe fed with `frames` frames enters frame v, so
+// section k works on frame v - k; calls frames and frames + 1 drain it.
+struct HalfbandPipe {
+    HalfbandLanes lanes;
+    Double4 waiting[2] = {}; // outputs of sections 0 and 1, for sections 1 and 2
+};
+
+// Bit k set when section k has a real frame at call v.
+ORVANE_HOT unsigned pipeBusy(int v, int frames)
+{
+    unsigned busy = 0;
+    for (int k = 0; k < 3; ++k)
+        if (v - k >= 0 && v - k < frames) busy |= 1u << k;
+    return busy;
+}
+
+// One call: returns section 2's output (of frame v - 2). With Steady every
+// section has a real frame; otherwise only those in `busy` step.
+template <int Native, bool Steady>
+ORVANE_HOT Double4 advancePipe(const HalfbandLaneCoeffs& h, HalfbandPipe& p, Double4 x, unsigned busy)
+{
+    Double4 out = {};
+    if (Steady || (busy & 4u)) out = halfbandSection<Native>(h.c[2], p.lanes.x1[2], p.lanes.y1[2], p.waiting[1]);
+    if (Steady || (busy & 2u))
+        p.waiting[1] = halfbandSection<Native>(h.c[1], p.lanes.x1[1], p.lanes.y1[1], p.waiting[0]);
+    if (Steady || (busy & 1u)) p.waiting[0] = halfbandSection<Native>(h.c[0], p.lanes.x1[0], p.lanes.y1[0], x);
+    return out;
+}
+
+ORVANE_HOT Double2 lowPair(Double4 v) { return __builtin_shufflevector(v, v, 0, 1); }
+ORVANE_HOT Double2 highPair(Double4 v) { return __builtin_shufflevector(v, v, 2, 3); }
+ORVANE_HOT Double4 joinPairs(Double2 lo, Double2 hi) { return __builtin_shufflevector(lo, hi, 0, 1, 2, 3); }
 
 // The upsampler of both channels: sub0 = P0(x), sub1 = P1(x), per channel.
 struct StereoUpsampler {
@@ -65,20 +116,15 @@ struct StereoDownsampler {
 };
 
 // One frame (L, R) to its two sub-sample pairs, packed as [sub0 | sub1].
+template <int Native>
 ORVANE_HOT Double4 upsampleFrame(const HalfbandLaneCoeffs& h, StereoUpsampler& up, Double2 x)
 {
-    return halfbandStep(h, up.lanes, joinPairs(x, x));
+    return halfbandStep<Native>(h, up.lanes, joinPairs(x, x));
 }
 
-// (P0(sub0 of this frame) + P1(sub1 of the previous frame)) / 2 per channel;
-// then sub1 becomes the previous one.
-ORVANE_HOT Double2 downsampleFrame(const HalfbandLaneCoeffs& h, StereoDownsampler& down, Double2 sub0,
-                                   Double2 sub1)
-{
-    const Double4 y = halfbandStep(h, down.lanes, joinPairs(sub0, down.previousOdd));
-    down.previousOdd = sub1;
-    return splat(0.5) * (lowPair(y) + highPair(y));
-}
+// The downsampled frame from the output of the four chains:
+// (P0(sub0 of this frame) + P1(sub1 of the previous frame)) / 2 per channel.
+ORVANE_HOT Double2 downsampledFrame(Double4 chains) { return splat(0.5) * (lowPair(chains) + highPair(chains)); }
 
 // True when two upsamplers hold the same state, bit for bit: fed the same
 // input they then give the same sub-samples, so one computation serves both.

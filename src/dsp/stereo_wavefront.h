@@ -21,6 +21,8 @@
 // its unchanged input.
 #pragma once
 
+#include <algorithm>
+
 #include "dsp/band_runtime.h"
 #include "dsp/simd.h"
 
@@ -50,15 +52,15 @@ struct WavefrontLanes {
 
     Vec b0[V], b1[V], b2[V], a1[V], a2[V];
     Vec z1[V], z2[V], y[V];
-    Mask section[V]; // section index per lane; negative for pad lanes
-    Mask entry;      // set on the lane pair where new samples enter
+    Vec section[V]; // section index per lane; negative for pad lanes
+    Mask entry;     // set on the lane pair where new samples enter
     int sections;
 
     ORVANE_HOT explicit WavefrontLanes(const WavefrontRun& run) : sections(run.sections)
     {
         const int pad = V * kPairs - sections;
         double c[5][V * W] = {}, s1[V * W] = {}, s2[V * W] = {};
-        long long index[V * W];
+        double index[V * W];
         for (int lane = 0; lane < V * W; ++lane) {
             const int j = lane / 2 - pad;
             index[lane] = j;
@@ -81,9 +83,9 @@ struct WavefrontLanes {
             z1[v] = loadVec<Vec>(s1 + v * W);
             z2[v] = loadVec<Vec>(s2 + v * W);
             y[v] = Vec{};
-            section[v] = loadVec<Mask>(index + v * W);
+            section[v] = loadVec<Vec>(index + v * W);
         }
-        entry = section[0] == Mask{};
+        entry = section[0] == Vec{};
     }
 
     // Pair 0 of the result is the last pair of `a`, pair p >= 1 is pair p - 1
@@ -104,11 +106,7 @@ struct WavefrontLanes {
     template <bool Ramp>
     ORVANE_HOT Double2 step(Double2 in, int t, int length)
     {
-        Vec fresh;
-        for (int i = 0; i < W; i += 2) {
-            fresh[i] = in[0];
-            fresh[i + 1] = in[1];
-        }
+        const Vec fresh = broadcastPair<W>(in);
         Vec x[V];
         x[0] = shiftPairs(fresh, y[0]);
         if constexpr (W > 2) x[0] = entry ? fresh : x[0];
@@ -120,8 +118,10 @@ struct WavefrontLanes {
             const Vec n1 = b1[v] * x[v] - a1[v] * out + z2[v];
             const Vec n2 = b2[v] * x[v] - a2[v] * out;
             if constexpr (Ramp) {
-                const Mask age = splatTo<Mask>(static_cast<long long>(t)) - section[v];
-                const Mask busy = (age >= Mask{}) & (age < splatTo<Mask>(static_cast<long long>(length)));
+                // Busy: 0 <= t - section < length.
+                const Vec now = splatTo<Vec>(static_cast<double>(t));
+                const Vec ended = splatTo<Vec>(static_cast<double>(t - length));
+                const Mask busy = (section[v] <= now) & (section[v] > ended);
                 z1[v] = busy ? n1 : z1[v];
                 z2[v] = busy ? n2 : z2[v];
             } else {
@@ -130,7 +130,7 @@ struct WavefrontLanes {
             }
             y[v] = out;
         }
-        return Double2{y[V - 1][W - 2], y[V - 1][W - 1]};
+        return __builtin_shufflevector(y[V - 1], y[V - 1], W - 2, W - 1);
     }
 
     // True when every section's state is finite.
@@ -139,7 +139,7 @@ struct WavefrontLanes {
         Vec gathered{};
         for (int v = 0; v < V; ++v) {
             const Vec bad = (z1[v] - z1[v]) + (z2[v] - z2[v]); // NaN where not finite
-            gathered += section[v] >= Mask{} ? bad : Vec{};
+            gathered += section[v] >= Vec{} ? bad : Vec{};
         }
         return !anyLane(gathered != gathered);
     }
@@ -157,19 +157,32 @@ struct WavefrontLanes {
 
 // Runs `run` (more than (V-1)*W/2 sections, at most V*W/2, and no more than
 // `length`) over `length` samples: source(t) gives sample t, sink(i, y) takes
-// output i. Returns false, with the sections' states unchanged, when a result
-// was not finite; the caller then runs the chunk again exactly.
+// output i; on success the states, the source and the sink are committed.
+// Returns false, with nothing committed, when a result was not finite; the
+// caller then runs the chunk again exactly.
 template <int W, int V, class Source, class Sink>
-ORVANE_HOT bool runWavefront(WavefrontRun& run, Source& source, Sink& sink, int length)
+ORVANE_HOT bool runWavefront(WavefrontRun& run, Source source, Sink sink, int length)
 {
     WavefrontLanes<W, V> lanes(run);
     const int n = run.sections;
-    const Double2 none = {0.0, 0.0};
-    for (int t = 0; t < n - 1; ++t) lanes.template step<true>(source(t), t, length);
-    for (int t = n - 1; t < length; ++t) sink(t - n + 1, lanes.template step<false>(source(t), t, length));
-    for (int t = length; t < length + n - 1; ++t) sink(t - n + 1, lanes.template step<true>(none, t, length));
+    // Steady steps: every section busy, the source and the sink past their edges.
+    const int first = std::max(n - 1 + Sink::kHead, Source::kHead);
+    const int last = length - Source::kTail;
+    const auto rampStep = [&](int t) {
+        const Double2 in = t < length ? source.template at<true>(t) : Double2{0.0, 0.0};
+        const Double2 out = lanes.template step<true>(in, t, length);
+        if (t >= n - 1) sink.template put<true>(t - n + 1, out);
+    };
+    const int steps = length + n - 1;
+    int t = 0;
+    for (; t < std::min(first, steps); ++t) rampStep(t);
+    for (; t < last; ++t)
+        sink.template put<false>(t - n + 1, lanes.template step<false>(source.template at<false>(t), t, length));
+    for (; t < steps; ++t) rampStep(t);
     if (!lanes.statesFinite()) return false;
     lanes.storeStates(run);
+    source.commit();
+    sink.commit();
     return true;
 }
 
