@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 #include "dsp/analyzer.h"
 #include "dsp/band_chain.h"
@@ -38,7 +39,7 @@ struct KernelShape {
 
 using Sse2Shape = KernelShape<2, 4>;   // xmm: a section per register, runs of four
 using Avx2Shape = KernelShape<4, 4>;   // ymm: two sections per register, runs of eight
-using Avx512Shape = KernelShape<4, 4>; // ymm with 32 registers: two sections per register, runs of eight
+using Avx512Shape = KernelShape<8, 2>; // zmm: four sections per register, runs of eight
 
 // The driver for each level (block_driver_sse2.cpp, _avx2.cpp, _avx512.cpp).
 void processFramesSse2(EqEngine&, const float*, const float*, float*, float*, int, ChunkPeaks&);
@@ -139,10 +140,20 @@ ORVANE_HOT void processBands(EngineAudio& audio, int frames, const float*& wetL,
     wetL = s.wetL;
     wetR = s.wetR;
     if (audio.plan.nat2x) {
-        const UpsampleSource<Shape::kDoubles> up(audio.halfband, audio.wetUp, audio.dryUp, audio.dryDown, s.inL, s.inR, s.dryL,
-                                s.dryR, frames);
         const DownsampleSink<Shape::kDoubles> down(audio.halfband, audio.wetDown, s.wetL, s.wetR, frames);
-        runStages<Shape, true>(audio, up, down, frames, counter);
+        if (sameUpsamplerState(audio.wetUp, audio.dryUp)) {
+            // Eight lanes in one register: the upsampler and the dry
+            // downsampler in one pipe; narrower registers keep them apart.
+            using Shared = std::conditional_t<(Shape::kDoubles >= 8), PackedUpsampleSource<Shape::kDoubles>,
+                                              UpsampleSource<Shape::kDoubles, true>>;
+            const Shared up(audio.halfband, audio.wetUp, audio.dryUp, audio.dryDown, s.inL, s.inR, s.dryL, s.dryR,
+                            frames);
+            runStages<Shape, true>(audio, up, down, frames, counter);
+        } else {
+            const UpsampleSource<Shape::kDoubles, false> up(audio.halfband, audio.wetUp, audio.dryUp, audio.dryDown,
+                                                            s.inL, s.inR, s.dryL, s.dryR, frames);
+            runStages<Shape, true>(audio, up, down, frames, counter);
+        }
         dryL = s.dryL;
         dryR = s.dryR;
         return;

@@ -41,7 +41,7 @@ void appendToGroup(BlockPlan& plan, const GroupMember& member)
 } // namespace
 
 void buildBlockPlan(BlockPlan& plan, EngineAudio& audio, EngineReadouts& readouts,
-                    const EngineSettings& s, int runWidth)
+                    const EngineSettings& s, int runWidth, int vectorDoubles)
 {
     plan.settings = &s;
     plan.timing.design = DesignContext{s.scale, s.tight != 0};
@@ -71,6 +71,7 @@ void buildBlockPlan(BlockPlan& plan, EngineAudio& audio, EngineReadouts& readout
         }
         appendToGroup(plan, GroupMember{&band, &settings, &readouts.dynGainDb[b], settings.route, dynamic});
     }
+    for (int r = 0; r < plan.runCount; ++r) layoutRunLanes(plan.runs[r], vectorDoubles);
     plan.stale = false;
 }
 

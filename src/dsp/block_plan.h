@@ -51,11 +51,11 @@ struct BlockPlan {
 
 struct EngineAudio;
 
-// Rebuilds the plan for `settings` with runs of at most `runWidth` sections.
-// Unless the engine is bypassed or soloed, a band that is on but no longer
-// dynamic first returns to its static design, since the plan reads its
-// sections. Audio thread.
+// Rebuilds the plan for `settings` with runs of at most `runWidth` sections
+// laid out for vectors of `vectorDoubles` lanes. Unless the engine is
+// bypassed or soloed, a band that is on but no longer dynamic first returns
+// to its static design, since the plan reads its sections. Audio thread.
 void buildBlockPlan(BlockPlan& plan, EngineAudio& audio, EngineReadouts& readouts,
-                    const EngineSettings& settings, int runWidth);
+                    const EngineSettings& settings, int runWidth, int vectorDoubles);
 
 } // namespace orvane

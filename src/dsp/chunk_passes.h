@@ -67,7 +67,7 @@ ORVANE_HOT void sanitizeInput(const float* inL, const float* inR, float* l, floa
     FloatVec<F> peakL{}, peakR{};
     const float* const in[2] = {inL, inR};
     float* const out[2] = {l, r};
-    forEachGroup<F, 2, 2>(n, in, out, [&](const FloatVec<F>* x, FloatVec<F>* y) {
+    forEachGroup<F, 2, 2>(n, in, out, [&](const FloatVec<F>* x, FloatVec<F>* y) __attribute__((always_inline)) {
         y[0] = finiteLanes<F>(x[0]) ? x[0] : FloatVec<F>{};
         y[1] = finiteLanes<F>(x[1]) ? x[1] : FloatVec<F>{};
         peakL = maxLanes<F>(absLanes<F>(y[0]), peakL);
@@ -88,7 +88,7 @@ ORVANE_HOT void blendOutput(const float* wetL, const float* wetR, const float* d
     FloatVec<F> peakL{}, peakR{};
     const float* const in[4] = {wetL, wetR, dryL, dryR};
     float* const out[2] = {outL, outR};
-    forEachGroup<F, 4, 2>(n, in, out, [&](const FloatVec<F>* x, FloatVec<F>* y) {
+    forEachGroup<F, 4, 2>(n, in, out, [&](const FloatVec<F>* x, FloatVec<F>* y) __attribute__((always_inline)) {
         for (int c = 0; c < 2; ++c) {
             const FloatVec<F> o = ((x[c] - x[c + 2]) * m + x[c + 2]) * g;
             y[c] = finiteLanes<F>(o) ? o : FloatVec<F>{};
@@ -107,15 +107,16 @@ ORVANE_HOT float largestMagnitude(const float* l, const float* r, int n)
     FloatVec<F> peak{};
     const float* const in[2] = {l, r};
     float* const out[1] = {nullptr};
-    forEachGroup<F, 2, 0>(n, in, out, [&](const FloatVec<F>* x, FloatVec<F>*) {
+    forEachGroup<F, 2, 0>(n, in, out, [&](const FloatVec<F>* x, FloatVec<F>*) __attribute__((always_inline)) {
         peak = maxLanes<F>(absLanes<F>(x[0]), peak);
         peak = maxLanes<F>(absLanes<F>(x[1]), peak);
     });
     return largestLane<F>(peak);
 }
 
-// Sources give sample t of a run's input (at<Ramp>(t)), sinks take output i
-// (put<Ramp>(i, y)). Steps outside a source's first kHead and last kTail
+// Sources give sample t of a run's input (at<Ramp, Parity>(t)), sinks take
+// output i (put<Ramp, Parity>(i, y)); Parity 0 or 1 tells them the index is
+// even or odd, -1 leaves it to them. Steps outside a source's first kHead and last kTail
 // samples, and outputs after a sink's first kHead, are steady: the source or
 // sink may then leave out its checks for the chunk's edges. A kernel takes
 // them by value, so that their state lives in its registers, and commits
@@ -124,7 +125,7 @@ ORVANE_HOT float largestMagnitude(const float* l, const float* r, int n)
 struct PairSource {
     static constexpr int kHead = 0, kTail = 0;
     const Double2* x;
-    template <bool Ramp>
+    template <bool Ramp, int Parity = -1>
     ORVANE_HOT Double2 at(int t) const { return x[t]; }
     void commit() const {}
 };
@@ -133,7 +134,7 @@ struct FloatPairSource {
     static constexpr int kHead = 0, kTail = 0;
     const float* l;
     const float* r;
-    template <bool Ramp>
+    template <bool Ramp, int Parity = -1>
     ORVANE_HOT Double2 at(int t) const { return Double2{l[t], r[t]}; }
     void commit() const {}
 };
@@ -141,7 +142,7 @@ struct FloatPairSource {
 struct PairSink {
     static constexpr int kHead = 0;
     Double2* y;
-    template <bool Ramp>
+    template <bool Ramp, int Parity = -1>
     ORVANE_HOT void put(int i, Double2 v) const { y[i] = v; }
     void commit() const {}
 };
@@ -151,7 +152,7 @@ struct FloatPairSink {
     static constexpr int kHead = 0;
     float* l;
     float* r;
-    template <bool Ramp>
+    template <bool Ramp, int Parity = -1>
     ORVANE_HOT void put(int i, Double2 v) const { storePairAsFloats(v, l + i, r + i); }
     void commit() const {}
 };
@@ -160,15 +161,16 @@ struct FloatPairSink {
 // sub-samples (sub0 at t = 2f, sub1 at t = 2f + 1), and alongside, the dry
 // path's half-band pair gives the phase-matched dry frame as f32. The
 // upsampler's pipe runs two frames ahead of the sub-samples it hands out;
-// the dry downsampler's pipe two frames behind, finishing in commit(). When
-// the two upsamplers agree (sameUpsamplerState) one computation serves both.
-// `Native`: the doubles the instruction set compares at once.
-template <int Native>
+// the dry downsampler's pipe two frames behind, finishing in commit(). With
+// Shared, the dry path's upsampler holds the wet one's state bit for bit
+// (sameUpsamplerState), so one computation serves both. `Native`: the
+// doubles the instruction set compares at once.
+template <int Native, bool Shared>
 struct UpsampleSource {
     static constexpr int kHead = 4; // the dry pipe fills during the first two frames
     static constexpr int kTail = 4; // the look-ahead runs out during the last two
 
-    HalfbandLaneCoeffs h;
+    const HalfbandLaneCoeffs* h;
     StereoUpsampler* wetUpState;
     StereoUpsampler* dryUpState;
     StereoDownsampler* dryDownState;
@@ -177,24 +179,20 @@ struct UpsampleSource {
     float* dryL;
     float* dryR;
     int frames;
-    HalfbandPipe up, dryUp, dryDown;
+    HalfbandLanes up, dryUp, dryDown;
     Double2 dryOdd;   // the dry downsampler's previous sub-sample 1
     Double2 odd = {}; // sub-sample 1 of the frame handed out last
-    bool shared;
 
     UpsampleSource(const HalfbandLaneCoeffs& coeffs, StereoUpsampler& wetUp, StereoUpsampler& dryUpIn,
                    StereoDownsampler& dryDownIn, const float* inL, const float* inR, float* outDryL,
                    float* outDryR, int frameCount)
-        : h(coeffs), wetUpState(&wetUp), dryUpState(&dryUpIn), dryDownState(&dryDownIn), l(inL), r(inR),
-          dryL(outDryL), dryR(outDryR), frames(frameCount), dryOdd(dryDownIn.previousOdd),
-          shared(sameUpsamplerState(wetUp, dryUpIn))
+        : h(&coeffs), wetUpState(&wetUp), dryUpState(&dryUpIn), dryDownState(&dryDownIn), l(inL), r(inR),
+          dryL(outDryL), dryR(outDryR), frames(frameCount), up(wetUp.lanes), dryUp(dryUpIn.lanes),
+          dryDown(dryDownIn.lanes), dryOdd(dryDownIn.previousOdd)
     {
-        up.lanes = wetUp.lanes;
-        dryUp.lanes = dryUpIn.lanes;
-        dryDown.lanes = dryDownIn.lanes;
         for (int v = 0; v < 2; ++v) {
-            advancePipe<Native, false>(h, up, input<true>(v), pipeBusy(v, frames));
-            if (!shared) advancePipe<Native, false>(h, dryUp, input<true>(v), pipeBusy(v, frames));
+            advancePipe<Native, false>(*h, up, input<true>(v), pipeBusy(v, frames));
+            if (!Shared) advancePipe<Native, false>(*h, dryUp, input<true>(v), pipeBusy(v, frames));
         }
     }
 
@@ -206,15 +204,15 @@ struct UpsampleSource {
         return joinPairs(x, x);
     }
 
-    template <bool Ramp>
+    template <bool Ramp, int Parity = -1>
     ORVANE_HOT Double2 at(int t)
     {
-        if (t & 1) return odd;
+        if (Parity == 1 || (Parity < 0 && (t & 1))) return odd;
         const int f = t >> 1;
         const unsigned busyAhead = Ramp ? pipeBusy(f + 2, frames) : 7u;
         const Double4 x = input<Ramp>(f + 2);
-        const Double4 sub = advancePipe<Native, !Ramp>(h, up, x, busyAhead);
-        const Double4 drySub = shared ? sub : advancePipe<Native, !Ramp>(h, dryUp, x, busyAhead);
+        const Double4 sub = advancePipe<Native, !Ramp>(*h, up, x, busyAhead);
+        const Double4 drySub = Shared ? sub : advancePipe<Native, !Ramp>(*h, dryUp, x, busyAhead);
         feedDry<Ramp>(f, joinPairs(lowPair(drySub), dryOdd));
         dryOdd = highPair(drySub);
         odd = highPair(sub);
@@ -226,7 +224,7 @@ struct UpsampleSource {
     ORVANE_HOT void feedDry(int v, Double4 x)
     {
         const unsigned busy = Ramp ? pipeBusy(v, frames) : 7u;
-        const Double4 y = advancePipe<Native, !Ramp>(h, dryDown, x, busy);
+        const Double4 y = advancePipe<Native, !Ramp>(*h, dryDown, x, busy);
         if (Ramp && !(busy & 4u)) return;
         storePairAsFloats(downsampledFrame(y), dryL + v - 2, dryR + v - 2);
     }
@@ -235,9 +233,118 @@ struct UpsampleSource {
     {
         feedDry<true>(frames, Double4{});
         feedDry<true>(frames + 1, Double4{});
-        wetUpState->lanes = up.lanes;
-        dryUpState->lanes = shared ? up.lanes : dryUp.lanes;
-        dryDownState->lanes = dryDown.lanes;
+        wetUpState->lanes = up;
+        dryUpState->lanes = Shared ? up : dryUp;
+        dryDownState->lanes = dryDown;
+        dryDownState->previousOdd = dryOdd;
+    }
+};
+
+// The same for the usual case of a dry upsampler that agrees with the wet
+// one, with the wet upsampler and the dry downsampler side by side in one
+// pipe of eight lanes:
+//
+//   [ upsampler P0 L, R, P1 L, R | dry downsampler P0 L, R, P1 L, R ]
+//
+// At call v the upsampler's section k works on frame v - k and the dry
+// downsampler's on frame v - 3 - k (it takes the upsampler's output of the
+// call before), so each section of the pipe is one step for both.
+template <int Native>
+struct PackedUpsampleSource {
+    static constexpr int kHead = 6; // the dry half fills during the first three frames
+    static constexpr int kTail = 4; // the look-ahead runs out during the last two
+    using Double8 = DoubleVec<8>;
+
+    StereoUpsampler* upState;
+    StereoUpsampler* dryUpState;
+    StereoDownsampler* dryDownState;
+    const float* l;
+    const float* r;
+    float* dryL;
+    float* dryR;
+    int frames;
+    Double8 c[3], x1[3], y1[3];
+    Double4 lastUp = {}; // the upsampler's output of the call before
+    Double2 dryOdd;      // the dry downsampler's previous sub-sample 1
+    Double2 odd = {};    // sub-sample 1 of the frame handed out last
+
+    PackedUpsampleSource(const HalfbandLaneCoeffs& h, StereoUpsampler& wetUp, StereoUpsampler& dryUpIn,
+                         StereoDownsampler& dryDownIn, const float* inL, const float* inR, float* outDryL,
+                         float* outDryR, int frameCount)
+        : upState(&wetUp), dryUpState(&dryUpIn), dryDownState(&dryDownIn), l(inL), r(inR), dryL(outDryL),
+          dryR(outDryR), frames(frameCount), dryOdd(dryDownIn.previousOdd)
+    {
+        const auto eight = std::make_index_sequence<8>{};
+        for (int k = 0; k < 3; ++k) {
+            c[k] = concatLanes(h.c[k], h.c[k], eight);
+            x1[k] = concatLanes(wetUp.lanes.x1[k], dryDownIn.lanes.x1[k], eight);
+            y1[k] = concatLanes(wetUp.lanes.y1[k], dryDownIn.lanes.y1[k], eight);
+        }
+        call<true>(0);
+        call<true>(1);
+    }
+
+    ORVANE_HOT static bool real(int frame, int frames) { return frame >= 0 && frame < frames; }
+
+    // Call v: returns the upsampler's output of frame v - 2; writes the dry
+    // frame v - 5 when it leaves.
+    template <bool Ramp>
+    ORVANE_HOT Double4 call(int v)
+    {
+        Double4 in = {};
+        if (!Ramp || v < frames) {
+            const Double2 x = {l[v], r[v]};
+            in = joinPairs(x, x);
+        }
+        const Double8 entering = concatLanes(in, joinPairs(lowPair(lastUp), dryOdd), std::make_index_sequence<8>{});
+        const Double8 y1Before[2] = {y1[0], y1[1]};
+        const Double8 state[2][3] = {{x1[0], x1[1], x1[2]}, {y1[0], y1[1], y1[2]}};
+        const Double8 out = halfbandSection<Native>(c[2], x1[2], y1[2], y1Before[1]);
+        halfbandSection<Native>(c[1], x1[1], y1[1], y1Before[0]);
+        halfbandSection<Native>(c[0], x1[0], y1[0], entering);
+        if (Ramp) {
+            // Sections without a real frame keep their state (the masks from
+            // comparisons, which the instruction sets select with directly).
+            const Double8 dryLanes = {0, 0, 0, 0, 1, 1, 1, 1};
+            for (int k = 0; k < 3; ++k) {
+                const Double8 up = splatTo<Double8>(real(v - k, frames) ? 1.0 : 0.0);
+                const Double8 dry = splatTo<Double8>(real(v - 3 - k, frames) ? 1.0 : 0.0);
+                const Double8 busy = dryLanes > 0.5 ? dry : up;
+                x1[k] = busy > 0.5 ? x1[k] : state[0][k];
+                y1[k] = busy > 0.5 ? y1[k] : state[1][k];
+            }
+        }
+        if (!Ramp || real(v - 3, frames)) dryOdd = highPair(lastUp);
+        if (!Ramp || real(v - 5, frames)) {
+            const Double4 dry = pickLanes<Double8, 4>(out, std::make_index_sequence<4>{});
+            storePairAsFloats(downsampledFrame(dry), dryL + v - 5, dryR + v - 5);
+        }
+        lastUp = pickLanes<Double8, 0>(out, std::make_index_sequence<4>{});
+        return lastUp;
+    }
+
+    template <bool Ramp, int Parity = -1>
+    ORVANE_HOT Double2 at(int t)
+    {
+        if (Parity == 1 || (Parity < 0 && (t & 1))) return odd;
+        const Double4 sub = call<Ramp>((t >> 1) + 2);
+        odd = highPair(sub);
+        return lowPair(sub);
+    }
+
+    void commit()
+    {
+        for (int v = frames + 2; v < frames + 5; ++v) call<true>(v);
+        HalfbandLanes up, dry;
+        for (int k = 0; k < 3; ++k) {
+            up.x1[k] = pickLanes<Double8, 0>(x1[k], std::make_index_sequence<4>{});
+            up.y1[k] = pickLanes<Double8, 0>(y1[k], std::make_index_sequence<4>{});
+            dry.x1[k] = pickLanes<Double8, 4>(x1[k], std::make_index_sequence<4>{});
+            dry.y1[k] = pickLanes<Double8, 4>(y1[k], std::make_index_sequence<4>{});
+        }
+        upState->lanes = up;
+        dryUpState->lanes = up;
+        dryDownState->lanes = dry;
         dryDownState->previousOdd = dryOdd;
     }
 };
@@ -248,26 +355,26 @@ template <int Native>
 struct DownsampleSink {
     static constexpr int kHead = 4; // the pipe fills during the first two frames
 
-    HalfbandLaneCoeffs h;
+    const HalfbandLaneCoeffs* h;
     StereoDownsampler* state;
     float* l;
     float* r;
     int frames;
-    HalfbandPipe down;
+    HalfbandLanes down;
     Double2 previousOdd;
     Double2 even = {};
 
     DownsampleSink(const HalfbandLaneCoeffs& coeffs, StereoDownsampler& wetDown, float* wetL, float* wetR,
                    int frameCount)
-        : h(coeffs), state(&wetDown), l(wetL), r(wetR), frames(frameCount), previousOdd(wetDown.previousOdd)
+        : h(&coeffs), state(&wetDown), l(wetL), r(wetR), frames(frameCount), down(wetDown.lanes),
+          previousOdd(wetDown.previousOdd)
     {
-        down.lanes = wetDown.lanes;
     }
 
-    template <bool Ramp>
+    template <bool Ramp, int Parity = -1>
     ORVANE_HOT void put(int i, Double2 v)
     {
-        if (!(i & 1)) {
+        if (Parity == 0 || (Parity < 0 && !(i & 1))) {
             even = v;
             return;
         }
@@ -280,7 +387,7 @@ struct DownsampleSink {
     ORVANE_HOT void feed(int v, Double4 x)
     {
         const unsigned busy = Ramp ? pipeBusy(v, frames) : 7u;
-        const Double4 y = advancePipe<Native, !Ramp>(h, down, x, busy);
+        const Double4 y = advancePipe<Native, !Ramp>(*h, down, x, busy);
         if (Ramp && !(busy & 4u)) return;
         storePairAsFloats(downsampledFrame(y), l + v - 2, r + v - 2);
     }
@@ -289,7 +396,7 @@ struct DownsampleSink {
     {
         feed<true>(frames, Double4{});
         feed<true>(frames + 1, Double4{});
-        state->lanes = down.lanes;
+        state->lanes = down;
         state->previousOdd = previousOdd;
     }
 };
@@ -302,6 +409,14 @@ ORVANE_HOT void passThrough(Source source, Sink sink, int length)
     const int last = length - Source::kTail;
     int t = 0;
     for (; t < std::min(first, length); ++t) sink.template put<true>(t, source.template at<true>(t));
+    if (t & 1 && t < last) {
+        sink.template put<false, 1>(t, source.template at<false, 1>(t));
+        ++t;
+    }
+    for (; t + 1 < last; t += 2) {
+        sink.template put<false, 0>(t, source.template at<false, 0>(t));
+        sink.template put<false, 1>(t + 1, source.template at<false, 1>(t + 1));
+    }
     for (; t < last; ++t) sink.template put<false>(t, source.template at<false>(t));
     for (; t < length; ++t) sink.template put<true>(t, source.template at<true>(t));
     source.commit();

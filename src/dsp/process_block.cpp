@@ -28,7 +28,7 @@ void processBlock(EqEngine& engine, const float* inL, const float* inR, float* o
     const EngineSettings& s = adoptInputs(engine);
     EngineAudio& audio = engine.audio;
     BlockPlan& plan = audio.plan;
-    if (plan.stale) buildBlockPlan(plan, audio, engine.readouts, s, audio.kernels->runWidth);
+    if (plan.stale) buildBlockPlan(plan, audio, engine.readouts, s, audio.kernels->runWidth, audio.kernels->vectorDoubles);
 
     ChunkPeaks peaks;
     audio.kernels->processFrames(engine, inL, inR, outL, outR, frames, peaks);

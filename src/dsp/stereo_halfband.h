@@ -48,12 +48,12 @@ ORVANE_HOT V flushTiny(V y)
     }
 }
 
-// One section of the four chains: y = c (x - y1) + x1, an output below 1e-24
-// flushed to 0.
-template <int Native>
-ORVANE_HOT Double4 halfbandSection(Double4 c, Double4& x1, Double4& y1, Double4 x)
+// One section of the four chains (or of eight: two pipes side by side):
+// y = c (x - y1) + x1, an output below 1e-24 flushed to 0.
+template <int Native, class V>
+ORVANE_HOT V halfbandSection(V c, V& x1, V& y1, V x)
 {
-    const Double4 y = flushTiny<Native>(c * (x - y1) + x1);
+    const V y = flushTiny<Native>(c * (x - y1) + x1);
     x1 = x;
     y1 = y;
     return y;
@@ -69,16 +69,13 @@ ORVANE_HOT Double4 halfbandStep(const HalfbandLaneCoeffs& h, HalfbandLanes& s, D
 }
 
 // The three sections of the chains as a wavefront over frames: an advance
-// steps section 2 on the frame in waiting[1], section 1 on the frame in
-// waiting[0] and section 0 on a new frame, three steps that do not wait for
-// each other. Call v of a pipe fed with `frames` frames enters frame v, so
-// section k works on frame v - k; calls frames and frames + 1 drain it.
-struct HalfbandPipe {
-    HalfbandLanes lanes;
-    Double4 waiting[2] = {}; // outputs of sections 0 and 1, for sections 1 and 2
-};
-
-// Bit k set when section k has a real frame at call v.
+// steps section 2 on section 1's last output, section 1 on section 0's last
+// output (both held in y1) and section 0 on a new frame, three steps that do
+// not wait for each other. Call v of a pipe fed with `frames` frames enters
+// frame v, so section k works on frame v - k; calls frames and frames + 1
+// drain it.
+//
+// Bit k of the result is set when section k has a real frame at call v.
 ORVANE_HOT unsigned pipeBusy(int v, int frames)
 {
     unsigned busy = 0;
@@ -87,16 +84,16 @@ ORVANE_HOT unsigned pipeBusy(int v, int frames)
     return busy;
 }
 
-// One call: returns section 2's output (of frame v - 2). With Steady every
-// section has a real frame; otherwise only those in `busy` step.
+// One call on the sections' states: returns section 2's output (of frame
+// v - 2). With Steady every section has a real frame; otherwise only those
+// in `busy` step.
 template <int Native, bool Steady>
-ORVANE_HOT Double4 advancePipe(const HalfbandLaneCoeffs& h, HalfbandPipe& p, Double4 x, unsigned busy)
+ORVANE_HOT Double4 advancePipe(const HalfbandLaneCoeffs& h, HalfbandLanes& s, Double4 x, unsigned busy)
 {
     Double4 out = {};
-    if (Steady || (busy & 4u)) out = halfbandSection<Native>(h.c[2], p.lanes.x1[2], p.lanes.y1[2], p.waiting[1]);
-    if (Steady || (busy & 2u))
-        p.waiting[1] = halfbandSection<Native>(h.c[1], p.lanes.x1[1], p.lanes.y1[1], p.waiting[0]);
-    if (Steady || (busy & 1u)) p.waiting[0] = halfbandSection<Native>(h.c[0], p.lanes.x1[0], p.lanes.y1[0], x);
+    if (Steady || (busy & 4u)) out = halfbandSection<Native>(h.c[2], s.x1[2], s.y1[2], s.y1[1]);
+    if (Steady || (busy & 2u)) halfbandSection<Native>(h.c[1], s.x1[1], s.y1[1], s.y1[0]);
+    if (Steady || (busy & 1u)) halfbandSection<Native>(h.c[0], s.x1[0], s.y1[0], x);
     return out;
 }
 

@@ -22,6 +22,7 @@
 #pragma once
 
 #include <algorithm>
+#include <type_traits>
 
 #include "dsp/band_runtime.h"
 #include "dsp/simd.h"
@@ -31,12 +32,20 @@ namespace orvane {
 constexpr int kMaxRunSections = 8;
 
 // Consecutive stereo sections of static bands: at most the run width of the
-// kernel level in use (block_plan.h).
+// kernel level in use (block_plan.h), with their coefficients also laid out
+// in the lanes of that level's vectors (layoutRunLanes), ready to load.
 struct WavefrontRun {
     const PackedSection* coeffs[kMaxRunSections];
     SectionSlots* slots[kMaxRunSections];
     int sections = 0;
+    int pad = 0; // unused lane pairs in front of section 0
+    alignas(64) double coeffLanes[5][2 * kMaxRunSections]; // b0, b1, b2, a1, a2 per lane
+    alignas(64) double sectionLanes[2 * kMaxRunSections];  // section index per lane, -1 in the pad
 };
+
+// Lays the run's coefficients out for vectors of `vectorDoubles` lanes.
+// Call after the sections are filled in and whenever they change.
+void layoutRunLanes(WavefrontRun& run, int vectorDoubles);
 
 // Sample by sample with the per-section handling of non-finite results.
 // Audio thread.
@@ -53,39 +62,35 @@ struct WavefrontLanes {
     Vec b0[V], b1[V], b2[V], a1[V], a2[V];
     Vec z1[V], z2[V], y[V];
     Vec section[V]; // section index per lane; negative for pad lanes
-    Mask entry;     // set on the lane pair where new samples enter
     int sections;
 
     ORVANE_HOT explicit WavefrontLanes(const WavefrontRun& run) : sections(run.sections)
     {
-        const int pad = V * kPairs - sections;
-        double c[5][V * W] = {}, s1[V * W] = {}, s2[V * W] = {};
-        double index[V * W];
-        for (int lane = 0; lane < V * W; ++lane) {
-            const int j = lane / 2 - pad;
-            index[lane] = j;
-            if (j < 0) continue;
-            const PackedSection& k = *run.coeffs[j];
-            c[0][lane] = k.b0[0];
-            c[1][lane] = k.b1[0];
-            c[2][lane] = k.b2[0];
-            c[3][lane] = k.a1[0];
-            c[4][lane] = k.a2[0];
-            s1[lane] = run.slots[j]->z1[lane & 1];
-            s2[lane] = run.slots[j]->z2[lane & 1];
-        }
         for (int v = 0; v < V; ++v) {
-            b0[v] = loadVec<Vec>(c[0] + v * W);
-            b1[v] = loadVec<Vec>(c[1] + v * W);
-            b2[v] = loadVec<Vec>(c[2] + v * W);
-            a1[v] = loadVec<Vec>(c[3] + v * W);
-            a2[v] = loadVec<Vec>(c[4] + v * W);
-            z1[v] = loadVec<Vec>(s1 + v * W);
-            z2[v] = loadVec<Vec>(s2 + v * W);
+            b0[v] = loadVec<Vec>(run.coeffLanes[0] + v * W);
+            b1[v] = loadVec<Vec>(run.coeffLanes[1] + v * W);
+            b2[v] = loadVec<Vec>(run.coeffLanes[2] + v * W);
+            a1[v] = loadVec<Vec>(run.coeffLanes[3] + v * W);
+            a2[v] = loadVec<Vec>(run.coeffLanes[4] + v * W);
+            section[v] = loadVec<Vec>(run.sectionLanes + v * W);
+            Double2 p1[kPairs], p2[kPairs];
+            for (int p = 0; p < kPairs; ++p) {
+                const int j = v * kPairs + p - run.pad;
+                p1[p] = j >= 0 ? run.slots[j]->z1 : Double2{};
+                p2[p] = j >= 0 ? run.slots[j]->z2 : Double2{};
+            }
+            z1[v] = fromPairs<W>(p1);
+            z2[v] = fromPairs<W>(p2);
             y[v] = Vec{};
-            section[v] = loadVec<Vec>(index + v * W);
         }
-        entry = section[0] == Vec{};
+    }
+
+    // W / 2 pairs side by side in one vector, built in registers.
+    template <int N>
+    ORVANE_HOT static DoubleVec<N> fromPairs(const Double2* pairs)
+    {
+        if constexpr (N == 2) return pairs[0];
+        else return concatLanes(fromPairs<N / 2>(pairs), fromPairs<N / 2>(pairs + N / 4), std::make_index_sequence<N>{});
     }
 
     // Pair 0 of the result is the last pair of `a`, pair p >= 1 is pair p - 1
@@ -109,7 +114,7 @@ struct WavefrontLanes {
         const Vec fresh = broadcastPair<W>(in);
         Vec x[V];
         x[0] = shiftPairs(fresh, y[0]);
-        if constexpr (W > 2) x[0] = entry ? fresh : x[0];
+        if constexpr (W > 2) x[0] = section[0] == Vec{} ? fresh : x[0]; // new samples enter section 0
 #pragma GCC unroll 8
         for (int v = 1; v < V; ++v) x[v] = shiftPairs(y[v - 1], y[v]);
 #pragma GCC unroll 8
@@ -121,9 +126,8 @@ struct WavefrontLanes {
                 // Busy: 0 <= t - section < length.
                 const Vec now = splatTo<Vec>(static_cast<double>(t));
                 const Vec ended = splatTo<Vec>(static_cast<double>(t - length));
-                const Mask busy = (section[v] <= now) & (section[v] > ended);
-                z1[v] = busy ? n1 : z1[v];
-                z2[v] = busy ? n2 : z2[v];
+                z1[v] = (section[v] <= now) & (section[v] > ended) ? n1 : z1[v];
+                z2[v] = (section[v] <= now) & (section[v] > ended) ? n2 : z2[v];
             } else {
                 z1[v] = n1;
                 z2[v] = n2;
@@ -146,11 +150,16 @@ struct WavefrontLanes {
 
     ORVANE_HOT void storeStates(const WavefrontRun& run) const
     {
-        const int pad = V * kPairs - sections;
-        for (int j = 0; j < sections; ++j) {
-            const int lane = 2 * (j + pad);
-            run.slots[j]->z1 = Double2{z1[lane / W][lane % W], z1[lane / W][lane % W + 1]};
-            run.slots[j]->z2 = Double2{z2[lane / W][lane % W], z2[lane / W][lane % W + 1]};
+        for (int v = 0; v < V; ++v) {
+            double s1[W], s2[W];
+            storeVec(s1, z1[v]);
+            storeVec(s2, z2[v]);
+            for (int p = 0; p < kPairs; ++p) {
+                const int j = v * kPairs + p - run.pad;
+                if (j < 0) continue;
+                run.slots[j]->z1 = loadVec<Double2>(s1 + 2 * p);
+                run.slots[j]->z2 = loadVec<Double2>(s2 + 2 * p);
+            }
         }
     }
 };
@@ -168,16 +177,37 @@ ORVANE_HOT bool runWavefront(WavefrontRun& run, Source source, Sink sink, int le
     // Steady steps: every section busy, the source and the sink past their edges.
     const int first = std::max(n - 1 + Sink::kHead, Source::kHead);
     const int last = length - Source::kTail;
-    const auto rampStep = [&](int t) {
+    const auto rampStep = [&](int t) __attribute__((always_inline)) {
         const Double2 in = t < length ? source.template at<true>(t) : Double2{0.0, 0.0};
         const Double2 out = lanes.template step<true>(in, t, length);
         if (t >= n - 1) sink.template put<true>(t - n + 1, out);
     };
+    const auto steadyStep = [&](int t, auto inParity, auto outParity) __attribute__((always_inline)) {
+        constexpr int kIn = decltype(inParity)::value, kOut = decltype(outParity)::value;
+        sink.template put<false, kOut>(t - n + 1,
+                                       lanes.template step<false>(source.template at<false, kIn>(t), t, length));
+    };
+    using Even = std::integral_constant<int, 0>;
+    using Odd = std::integral_constant<int, 1>;
+    using Unknown = std::integral_constant<int, -1>;
     const int steps = length + n - 1;
     int t = 0;
     for (; t < std::min(first, steps); ++t) rampStep(t);
-    for (; t < last; ++t)
-        sink.template put<false>(t - n + 1, lanes.template step<false>(source.template at<false>(t), t, length));
+    // Two steps at a time, so that a source or sink that works by frames of
+    // two samples knows which sample of its frame each one is.
+    if (t & 1 && t < last) steadyStep(t++, Odd{}, Unknown{});
+    if (((t - n + 1) & 1) == 0) {
+        for (; t + 1 < last; t += 2) {
+            steadyStep(t, Even{}, Even{});
+            steadyStep(t + 1, Odd{}, Odd{});
+        }
+    } else {
+        for (; t + 1 < last; t += 2) {
+            steadyStep(t, Even{}, Odd{});
+            steadyStep(t + 1, Odd{}, Even{});
+        }
+    }
+    for (; t < last; ++t) steadyStep(t, Unknown{}, Unknown{});
     for (; t < steps; ++t) rampStep(t);
     if (!lanes.statesFinite()) return false;
     lanes.storeStates(run);

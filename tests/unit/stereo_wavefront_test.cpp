@@ -67,6 +67,7 @@ void checkShape(std::mt19937& rng)
             for (Double2& v : x) v = Double2{u(rng), u(rng)};
             PairSource source{x.data()};
             PairSink sink{y.data()};
+            layoutRunLanes(f.run, W);
             ASSERT_TRUE((runWavefront<W, V>(f.run, source, sink, length)));
             ASSERT_TRUE(sameBits(y, f.expected(x))) << W << "x" << V << ", " << sections << " sections, " << length;
             ASSERT_TRUE(f.statesAre(f.expectedSlots)) << W << "x" << V << ", " << sections << " sections";
@@ -99,6 +100,7 @@ void checkNonFinite(std::mt19937& rng, int sections)
     x[30] = Double2{0.1, NAN};
     PairSource source{x.data()};
     PairSink sink{y.data()};
+    layoutRunLanes(f.run, W);
     EXPECT_FALSE((runWavefront<W, V>(f.run, source, sink, 40))) << W << "x" << V;
     EXPECT_TRUE(f.statesAre(before)) << W << "x" << V;
 
