@@ -23,6 +23,7 @@
 #include "dsp/band_group.h"
 #include "dsp/chunk_passes.h"
 #include "dsp/eq_engine.h"
+#include "dsp/output_passes.h"
 #include "dsp/stereo_wavefront.h"
 
 namespace orvane {
@@ -186,16 +187,18 @@ ORVANE_HOT void processSoloChunk(EngineAudio& audio, int frames)
     }
 }
 
-// Character and MATCH on the wet signal in wetL/wetR, frame by frame.
-inline void characterAndMatch(EngineAudio& audio, int frames)
+// Character and MATCH on the wet signal in wetL/wetR. The character stage
+// of a sample does not depend on MATCH, so the chunk may go through one
+// stage after the other.
+template <class Shape>
+ORVANE_HOT void characterAndMatch(EngineAudio& audio, int frames)
 {
     ChunkScratch& s = audio.scratch;
     const BlockPlan& plan = audio.plan;
-    const int character = plan.settings->character;
-    for (int i = 0; i < frames; ++i) {
-        if (character != kCharacterClean) characterStage(character, audio.character, s.wetL[i], s.wetR[i]);
-        if (plan.match) autoGainStep(audio.autoGainCoeffs, audio.autoGain, s.inL[i], s.inR[i], s.wetL[i], s.wetR[i]);
-    }
+    characterPass<Shape::kDoubles>(plan.settings->character, audio.character, s.wetL, s.wetR, frames);
+    if (plan.match)
+        matchPass<Shape::kDoubles>(audio.autoGainCoeffs, audio.autoGain, s.inL, s.inR, s.wetL, s.wetR, frames,
+                                   s.weighted);
 }
 
 // The block in chunks: every pass of the plan, then the host's output, the
@@ -232,7 +235,7 @@ ORVANE_HOT void processFramesWith(EqEngine& engine, const float* inL, const floa
                     wetL = s.wetL;
                     wetR = s.wetR;
                 }
-                characterAndMatch(audio, n);
+                characterAndMatch<Shape>(audio, n);
             }
             blendOutput<F>(wetL, wetR, dryL, dryR, plan.mix, plan.gOut, s.outL, s.outR, n, peaks);
         }

@@ -28,6 +28,7 @@ struct ChunkScratch {
     float wetL[kChunkFrames], wetR[kChunkFrames];
     float dryL[kChunkFrames], dryR[kChunkFrames];
     float outL[kChunkFrames], outR[kChunkFrames];
+    float weighted[4 * kChunkFrames]; // MATCH: the K-weighted dry and wet pairs
     Double2 signal[2][2 * kChunkFrames];
 };
 
