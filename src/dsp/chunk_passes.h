@@ -49,14 +49,14 @@ ORVANE_HOT void forEachGroup(int n, const float* const (&in)[Inputs], float* con
     FloatVec<F> x[Inputs], y[OutputSlots];
     for (int k = 0; k < Inputs; ++k) {
         float padded[F] = {};
-        std::copy(in[k] + i, in[k] + n, padded);
+        for (int j = 0; j < rest; ++j) padded[j] = in[k][i + j];
         x[k] = loadVec<FloatVec<F>>(padded);
     }
     body(x, y);
     for (int k = 0; k < Outputs; ++k) {
         float padded[F];
         storeVec(padded, y[k]);
-        std::copy(padded, padded + rest, out[k] + i);
+        for (int j = 0; j < rest; ++j) out[k][i + j] = padded[j];
     }
 }
 
