@@ -26,6 +26,16 @@
 #include "dsp/output_passes.h"
 #include "dsp/stereo_wavefront.h"
 
+// The including block_driver_<level>.cpp sets the instruction set first.
+#ifndef ORVANE_KERNEL_TARGET
+#define ORVANE_KERNEL_TARGET
+#endif
+
+// A piece of the driver compiled as a function of its own, for the level's
+// instruction set and internal to its block_driver_<level>.cpp: the whole
+// driver inlined into one function would take the compiler many minutes.
+#define ORVANE_KERNEL_PIECE static ORVANE_KERNEL_TARGET __attribute__((noinline))
+
 namespace orvane {
 
 // The shape of a kernel level: doubles per vector, vectors of a full run,
@@ -50,21 +60,33 @@ float largestMagnitudeSse2(const float*, const float*, int);
 float largestMagnitudeAvx2(const float*, const float*, int);
 float largestMagnitudeAvx512(const float*, const float*, int);
 
+// The wavefront of V vectors.
+template <class Shape, int V, class Source, class Sink>
+ORVANE_KERNEL_PIECE bool wavefrontPiece(WavefrontRun& run, const Source& source, const Sink& sink, int length)
+{
+    return runWavefront<Shape::kDoubles, V>(run, source, sink, length);
+}
+
 // The run through the wavefront with as many vectors as its sections need.
 template <class Shape, class Source, class Sink>
 ORVANE_HOT bool runFastWavefront(WavefrontRun& run, const Source& source, const Sink& sink, int length)
 {
     constexpr int kPairs = Shape::kDoubles / 2;
     const int vectors = (run.sections + kPairs - 1) / kPairs;
-    constexpr int W = Shape::kDoubles;
     switch (vectors) {
-    case 1: return runWavefront<W, 1>(run, source, sink, length);
-    case 2: if constexpr (Shape::kRunVectors >= 2) return runWavefront<W, 2>(run, source, sink, length); break;
-    case 3: if constexpr (Shape::kRunVectors >= 3) return runWavefront<W, 3>(run, source, sink, length); break;
-    case 4: if constexpr (Shape::kRunVectors >= 4) return runWavefront<W, 4>(run, source, sink, length); break;
+    case 1: return wavefrontPiece<Shape, 1>(run, source, sink, length);
+    case 2: if constexpr (Shape::kRunVectors >= 2) return wavefrontPiece<Shape, 2>(run, source, sink, length); break;
+    case 3: if constexpr (Shape::kRunVectors >= 3) return wavefrontPiece<Shape, 3>(run, source, sink, length); break;
+    case 4: if constexpr (Shape::kRunVectors >= 4) return wavefrontPiece<Shape, 4>(run, source, sink, length); break;
     default: break;
     }
     return false;
+}
+
+template <class Shape, class Source, class Sink>
+ORVANE_KERNEL_PIECE void passPiece(const Source& source, const Sink& sink, int length)
+{
+    passThrough(source, sink, length);
 }
 
 // One run from `source` into `sink`. After a non-finite result, or for a
@@ -74,9 +96,9 @@ template <class Shape, class Source, class Sink>
 ORVANE_HOT void runStage(WavefrontRun& run, const Source& source, const Sink& sink, int length, Double2* spare)
 {
     if (length >= run.sections && runFastWavefront<Shape>(run, source, sink, length)) return;
-    passThrough(source, PairSink{spare}, length);
+    passPiece<Shape>(source, PairSink{spare}, length);
     runSectionsExactly(run, spare, length);
-    passThrough(PairSource{spare}, sink, length);
+    passPiece<Shape>(PairSource{spare}, sink, length);
 }
 
 // The run's source is either the chunk's first input or a buffer, its sink
@@ -98,10 +120,17 @@ ORVANE_HOT void runStageBetween(WavefrontRun& run, const FirstSource& first, con
     current = next;
 }
 
+template <class Shape, bool Nat2x>
+ORVANE_KERNEL_PIECE void groupPiece(const BandTiming& timing, const BandGroup& group, Double2* signal, int frames,
+                                    uint32_t counter)
+{
+    runBandGroup<Nat2x>(timing, group, signal, frames, counter);
+}
+
 // The stages of the plan over one chunk; the wet signal ends in wetL/wetR.
 // `first` gives the chunk's input as pairs, `last` takes the chain's output.
 template <class Shape, bool Nat2x, class FirstSource, class LastSink>
-ORVANE_HOT void runStages(EngineAudio& audio, const FirstSource& first, const LastSink& last, int frames,
+ORVANE_KERNEL_PIECE void runStages(EngineAudio& audio, const FirstSource& first, const LastSink& last, int frames,
                           uint32_t counter)
 {
     ChunkScratch& s = audio.scratch;
@@ -109,7 +138,7 @@ ORVANE_HOT void runStages(EngineAudio& audio, const FirstSource& first, const La
     const int length = Nat2x ? 2 * frames : frames;
     Double2* const buffers[2] = {s.signal[0], s.signal[1]};
     if (plan.stageCount == 0) {
-        passThrough(first, last, length);
+        passPiece<Shape>(first, last, length);
         return;
     }
     int current = -1; // the signal is still the chunk's input
@@ -121,11 +150,11 @@ ORVANE_HOT void runStages(EngineAudio& audio, const FirstSource& first, const La
             continue;
         }
         if (current < 0) {
-            passThrough(first, PairSink{buffers[0]}, length);
+            passPiece<Shape>(first, PairSink{buffers[0]}, length);
             current = 0;
         }
-        runBandGroup<Nat2x>(plan.timing, *stage.group, buffers[current], frames, counter);
-        if (isLast) passThrough(PairSource{buffers[current]}, last, length);
+        groupPiece<Shape, Nat2x>(plan.timing, *stage.group, buffers[current], frames, counter);
+        if (isLast) passPiece<Shape>(PairSource{buffers[current]}, last, length);
     }
 }
 
@@ -142,18 +171,21 @@ ORVANE_HOT void processBands(EngineAudio& audio, int frames, const float*& wetL,
     wetR = s.wetR;
     if (audio.plan.nat2x) {
         const DownsampleSink<Shape::kDoubles> down(audio.halfband, audio.wetDown, s.wetL, s.wetR, frames);
+        // Eight lanes in one register: the upsampler and the dry downsampler
+        // in one pipe; narrower registers keep them apart.
+        using Shared = std::conditional_t<(Shape::kDoubles >= 8), PackedUpsampleSource<Shape::kDoubles>,
+                                          UpsampleSource<Shape::kDoubles, true>>;
         if (sameUpsamplerState(audio.wetUp, audio.dryUp)) {
-            // Eight lanes in one register: the upsampler and the dry
-            // downsampler in one pipe; narrower registers keep them apart.
-            using Shared = std::conditional_t<(Shape::kDoubles >= 8), PackedUpsampleSource<Shape::kDoubles>,
-                                              UpsampleSource<Shape::kDoubles, true>>;
             const Shared up(audio.halfband, audio.wetUp, audio.dryUp, audio.dryDown, s.inL, s.inR, s.dryL, s.dryR,
                             frames);
             runStages<Shape, true>(audio, up, down, frames, counter);
         } else {
+            // Only after a solo fed the dry path alone, until a reset: the
+            // upsamplers in a pass of their own.
             const UpsampleSource<Shape::kDoubles, false> up(audio.halfband, audio.wetUp, audio.dryUp, audio.dryDown,
                                                             s.inL, s.inR, s.dryL, s.dryR, frames);
-            runStages<Shape, true>(audio, up, down, frames, counter);
+            passPiece<Shape>(up, PairSink{s.signal[1]}, 2 * frames);
+            runStages<Shape, true>(audio, PairSource{s.signal[1]}, down, frames, counter);
         }
         dryL = s.dryL;
         dryR = s.dryR;
@@ -173,7 +205,7 @@ ORVANE_HOT void processBands(EngineAudio& audio, int frames, const float*& wetL,
 // While a band is soloed: the listen pair replaces the chain and the
 // oversampler; the dry path's upsampler keeps running for a partial mix.
 template <class Shape>
-ORVANE_HOT void processSoloChunk(EngineAudio& audio, int frames)
+ORVANE_KERNEL_PIECE void processSoloChunk(EngineAudio& audio, int frames)
 {
     ChunkScratch& s = audio.scratch;
     audio.sampleCounter += static_cast<uint32_t>(frames);
@@ -191,7 +223,7 @@ ORVANE_HOT void processSoloChunk(EngineAudio& audio, int frames)
 // of a sample does not depend on MATCH, so the chunk may go through one
 // stage after the other.
 template <class Shape>
-ORVANE_HOT void characterAndMatch(EngineAudio& audio, int frames)
+ORVANE_KERNEL_PIECE void characterAndMatch(EngineAudio& audio, int frames)
 {
     ChunkScratch& s = audio.scratch;
     const BlockPlan& plan = audio.plan;

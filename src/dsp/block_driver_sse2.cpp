@@ -1,9 +1,9 @@
 // The block driver compiled for the SSE2 kernel level (see block_driver.h).
+#define ORVANE_KERNEL_TARGET
+
 #include "dsp/block_driver.h"
 
 namespace orvane {
-
-#define ORVANE_KERNEL_TARGET
 
 ORVANE_KERNEL_TARGET void processFramesSse2(EqEngine& engine, const float* inL, const float* inR, float* outL,
                                             float* outR, int frames, ChunkPeaks& peaks)

@@ -124,6 +124,7 @@ ORVANE_HOT float largestMagnitude(const float* l, const float* r, int n)
 // for the exact re-run.
 struct PairSource {
     static constexpr int kHead = 0, kTail = 0;
+    static constexpr bool kFramed = false; // works sample by sample
     const Double2* x;
     template <bool Ramp, int Parity = -1>
     ORVANE_HOT Double2 at(int t) const { return x[t]; }
@@ -132,6 +133,7 @@ struct PairSource {
 
 struct FloatPairSource {
     static constexpr int kHead = 0, kTail = 0;
+    static constexpr bool kFramed = false;
     const float* l;
     const float* r;
     template <bool Ramp, int Parity = -1>
@@ -141,6 +143,7 @@ struct FloatPairSource {
 
 struct PairSink {
     static constexpr int kHead = 0;
+    static constexpr bool kFramed = false;
     Double2* y;
     template <bool Ramp, int Parity = -1>
     ORVANE_HOT void put(int i, Double2 v) const { y[i] = v; }
@@ -150,6 +153,7 @@ struct PairSink {
 // The wet signal as f32 for the output stage.
 struct FloatPairSink {
     static constexpr int kHead = 0;
+    static constexpr bool kFramed = false;
     float* l;
     float* r;
     template <bool Ramp, int Parity = -1>
@@ -169,6 +173,7 @@ template <int Native, bool Shared>
 struct UpsampleSource {
     static constexpr int kHead = 4; // the dry pipe fills during the first two frames
     static constexpr int kTail = 4; // the look-ahead runs out during the last two
+    static constexpr bool kFramed = true; // works by frames of two sub-samples
 
     const HalfbandLaneCoeffs* h;
     StereoUpsampler* wetUpState;
@@ -253,6 +258,7 @@ template <int Native>
 struct PackedUpsampleSource {
     static constexpr int kHead = 6; // the dry half fills during the first three frames
     static constexpr int kTail = 4; // the look-ahead runs out during the last two
+    static constexpr bool kFramed = true;
     using Double8 = DoubleVec<8>;
 
     StereoUpsampler* upState;
@@ -354,6 +360,7 @@ struct PackedUpsampleSource {
 template <int Native>
 struct DownsampleSink {
     static constexpr int kHead = 4; // the pipe fills during the first two frames
+    static constexpr bool kFramed = true;
 
     const HalfbandLaneCoeffs* h;
     StereoDownsampler* state;
@@ -409,13 +416,15 @@ ORVANE_HOT void passThrough(Source source, Sink sink, int length)
     const int last = length - Source::kTail;
     int t = 0;
     for (; t < std::min(first, length); ++t) sink.template put<true>(t, source.template at<true>(t));
-    if (t & 1 && t < last) {
-        sink.template put<false, 1>(t, source.template at<false, 1>(t));
-        ++t;
-    }
-    for (; t + 1 < last; t += 2) {
-        sink.template put<false, 0>(t, source.template at<false, 0>(t));
-        sink.template put<false, 1>(t + 1, source.template at<false, 1>(t + 1));
+    if constexpr (Source::kFramed || Sink::kFramed) {
+        if (t & 1 && t < last) {
+            sink.template put<false, 1>(t, source.template at<false, 1>(t));
+            ++t;
+        }
+        for (; t + 1 < last; t += 2) {
+            sink.template put<false, 0>(t, source.template at<false, 0>(t));
+            sink.template put<false, 1>(t + 1, source.template at<false, 1>(t + 1));
+        }
     }
     for (; t < last; ++t) sink.template put<false>(t, source.template at<false>(t));
     for (; t < length; ++t) sink.template put<true>(t, source.template at<true>(t));

@@ -195,16 +195,18 @@ ORVANE_HOT bool runWavefront(WavefrontRun& run, Source source, Sink sink, int le
     for (; t < std::min(first, steps); ++t) rampStep(t);
     // Two steps at a time, so that a source or sink that works by frames of
     // two samples knows which sample of its frame each one is.
-    if (t & 1 && t < last) steadyStep(t++, Odd{}, Unknown{});
-    if (((t - n + 1) & 1) == 0) {
-        for (; t + 1 < last; t += 2) {
-            steadyStep(t, Even{}, Even{});
-            steadyStep(t + 1, Odd{}, Odd{});
-        }
-    } else {
-        for (; t + 1 < last; t += 2) {
-            steadyStep(t, Even{}, Odd{});
-            steadyStep(t + 1, Odd{}, Even{});
+    if constexpr (Source::kFramed || Sink::kFramed) {
+        if (t & 1 && t < last) steadyStep(t++, Odd{}, Unknown{});
+        if (((t - n + 1) & 1) == 0) {
+            for (; t + 1 < last; t += 2) {
+                steadyStep(t, Even{}, Even{});
+                steadyStep(t + 1, Odd{}, Odd{});
+            }
+        } else {
+            for (; t + 1 < last; t += 2) {
+                steadyStep(t, Even{}, Odd{});
+                steadyStep(t + 1, Odd{}, Even{});
+            }
         }
     }
     for (; t < last; ++t) steadyStep(t, Unknown{}, Unknown{});
