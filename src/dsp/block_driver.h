@@ -60,6 +60,18 @@ float largestMagnitudeSse2(const float*, const float*, int);
 float largestMagnitudeAvx2(const float*, const float*, int);
 float largestMagnitudeAvx512(const float*, const float*, int);
 
+// The entry points of a level, for its block_driver_<level>.cpp.
+#define ORVANE_KERNEL_LEVEL_ENTRIES(Level)                                                                    \
+    ORVANE_KERNEL_TARGET void processFrames##Level(EqEngine& engine, const float* inL, const float* inR,      \
+                                                   float* outL, float* outR, int frames, ChunkPeaks& peaks) \
+    {                                                                                                         \
+        processFramesWith<Level##Shape>(engine, inL, inR, outL, outR, frames, peaks);                        \
+    }                                                                                                         \
+    ORVANE_KERNEL_TARGET float largestMagnitude##Level(const float* l, const float* r, int frames)           \
+    {                                                                                                         \
+        return largestMagnitude<Level##Shape::kFloats>(l, r, frames);                                        \
+    }
+
 // The wavefront of V vectors.
 template <class Shape, int V, class Source, class Sink>
 ORVANE_KERNEL_PIECE bool wavefrontPiece(WavefrontRun& run, const Source& source, const Sink& sink, int length)

@@ -9,15 +9,6 @@
 
 namespace orvane {
 
-ORVANE_KERNEL_TARGET void processFramesAvx512(EqEngine& engine, const float* inL, const float* inR, float* outL,
-                                              float* outR, int frames, ChunkPeaks& peaks)
-{
-    processFramesWith<Avx512Shape>(engine, inL, inR, outL, outR, frames, peaks);
-}
-
-ORVANE_KERNEL_TARGET float largestMagnitudeAvx512(const float* l, const float* r, int frames)
-{
-    return largestMagnitude<Avx512Shape::kFloats>(l, r, frames);
-}
+ORVANE_KERNEL_LEVEL_ENTRIES(Avx512)
 
 } // namespace orvane

@@ -161,6 +161,51 @@ struct FloatPairSink {
     void commit() const {}
 };
 
+// A downsampler whose pipe runs two frames behind: push<Ramp>(v, sub0, sub1)
+// enters frame v, and frame v - 2 leaves as f32 into l, r; finish() lets the
+// last two leave and stores the state.
+template <int Native>
+struct DelayedDownsampler {
+    const HalfbandLaneCoeffs* h;
+    StereoDownsampler* state;
+    float* l;
+    float* r;
+    int frames;
+    HalfbandLanes lanes;
+    Double2 previousOdd; // sub-sample 1 of the frame before
+
+    DelayedDownsampler(const HalfbandLaneCoeffs& coeffs, StereoDownsampler& down, float* outL, float* outR,
+                       int frameCount)
+        : h(&coeffs), state(&down), l(outL), r(outR), frames(frameCount), lanes(down.lanes),
+          previousOdd(down.previousOdd)
+    {
+    }
+
+    template <bool Ramp>
+    ORVANE_HOT void push(int v, Double2 sub0, Double2 sub1)
+    {
+        feed<Ramp>(v, joinPairs(sub0, previousOdd));
+        previousOdd = sub1;
+    }
+
+    template <bool Ramp>
+    ORVANE_HOT void feed(int v, Double4 x)
+    {
+        const unsigned busy = Ramp ? pipeBusy(v, frames) : 7u;
+        const Double4 y = advancePipe<Native, !Ramp>(*h, lanes, x, busy);
+        if (Ramp && !(busy & 4u)) return;
+        storePairAsFloats(downsampledFrame(y), l + v - 2, r + v - 2);
+    }
+
+    void finish()
+    {
+        feed<true>(frames, Double4{});
+        feed<true>(frames + 1, Double4{});
+        state->lanes = lanes;
+        state->previousOdd = previousOdd;
+    }
+};
+
 // NAT 2X on the way in: each frame of the sanitised input becomes two
 // sub-samples (sub0 at t = 2f, sub1 at t = 2f + 1), and alongside, the dry
 // path's half-band pair gives the phase-matched dry frame as f32. The
@@ -178,22 +223,18 @@ struct UpsampleSource {
     const HalfbandLaneCoeffs* h;
     StereoUpsampler* wetUpState;
     StereoUpsampler* dryUpState;
-    StereoDownsampler* dryDownState;
     const float* l;
     const float* r;
-    float* dryL;
-    float* dryR;
     int frames;
-    HalfbandLanes up, dryUp, dryDown;
-    Double2 dryOdd;   // the dry downsampler's previous sub-sample 1
+    HalfbandLanes up, dryUp;
+    DelayedDownsampler<Native> dry;
     Double2 odd = {}; // sub-sample 1 of the frame handed out last
 
     UpsampleSource(const HalfbandLaneCoeffs& coeffs, StereoUpsampler& wetUp, StereoUpsampler& dryUpIn,
                    StereoDownsampler& dryDownIn, const float* inL, const float* inR, float* outDryL,
                    float* outDryR, int frameCount)
-        : h(&coeffs), wetUpState(&wetUp), dryUpState(&dryUpIn), dryDownState(&dryDownIn), l(inL), r(inR),
-          dryL(outDryL), dryR(outDryR), frames(frameCount), up(wetUp.lanes), dryUp(dryUpIn.lanes),
-          dryDown(dryDownIn.lanes), dryOdd(dryDownIn.previousOdd)
+        : h(&coeffs), wetUpState(&wetUp), dryUpState(&dryUpIn), l(inL), r(inR), frames(frameCount),
+          up(wetUp.lanes), dryUp(dryUpIn.lanes), dry(coeffs, dryDownIn, outDryL, outDryR, frameCount)
     {
         for (int v = 0; v < 2; ++v) {
             advancePipe<Native, false>(*h, up, input<true>(v), pipeBusy(v, frames));
@@ -218,30 +259,16 @@ struct UpsampleSource {
         const Double4 x = input<Ramp>(f + 2);
         const Double4 sub = advancePipe<Native, !Ramp>(*h, up, x, busyAhead);
         const Double4 drySub = Shared ? sub : advancePipe<Native, !Ramp>(*h, dryUp, x, busyAhead);
-        feedDry<Ramp>(f, joinPairs(lowPair(drySub), dryOdd));
-        dryOdd = highPair(drySub);
+        dry.template push<Ramp>(f, lowPair(drySub), highPair(drySub));
         odd = highPair(sub);
         return lowPair(sub);
     }
 
-    // Call v of the dry pipe; writes dry frame v - 2 when it leaves.
-    template <bool Ramp>
-    ORVANE_HOT void feedDry(int v, Double4 x)
-    {
-        const unsigned busy = Ramp ? pipeBusy(v, frames) : 7u;
-        const Double4 y = advancePipe<Native, !Ramp>(*h, dryDown, x, busy);
-        if (Ramp && !(busy & 4u)) return;
-        storePairAsFloats(downsampledFrame(y), dryL + v - 2, dryR + v - 2);
-    }
-
     void commit()
     {
-        feedDry<true>(frames, Double4{});
-        feedDry<true>(frames + 1, Double4{});
+        dry.finish();
         wetUpState->lanes = up;
         dryUpState->lanes = Shared ? up : dryUp;
-        dryDownState->lanes = dryDown;
-        dryDownState->previousOdd = dryOdd;
     }
 };
 
@@ -362,19 +389,12 @@ struct DownsampleSink {
     static constexpr int kHead = 4; // the pipe fills during the first two frames
     static constexpr bool kFramed = true;
 
-    const HalfbandLaneCoeffs* h;
-    StereoDownsampler* state;
-    float* l;
-    float* r;
-    int frames;
-    HalfbandLanes down;
-    Double2 previousOdd;
+    DelayedDownsampler<Native> down;
     Double2 even = {};
 
     DownsampleSink(const HalfbandLaneCoeffs& coeffs, StereoDownsampler& wetDown, float* wetL, float* wetR,
                    int frameCount)
-        : h(&coeffs), state(&wetDown), l(wetL), r(wetR), frames(frameCount), down(wetDown.lanes),
-          previousOdd(wetDown.previousOdd)
+        : down(coeffs, wetDown, wetL, wetR, frameCount)
     {
     }
 
@@ -385,27 +405,10 @@ struct DownsampleSink {
             even = v;
             return;
         }
-        feed<Ramp>(i >> 1, joinPairs(even, previousOdd));
-        previousOdd = v;
+        down.template push<Ramp>(i >> 1, even, v);
     }
 
-    // Call v of the pipe; writes wet frame v - 2 when it leaves.
-    template <bool Ramp>
-    ORVANE_HOT void feed(int v, Double4 x)
-    {
-        const unsigned busy = Ramp ? pipeBusy(v, frames) : 7u;
-        const Double4 y = advancePipe<Native, !Ramp>(*h, down, x, busy);
-        if (Ramp && !(busy & 4u)) return;
-        storePairAsFloats(downsampledFrame(y), l + v - 2, r + v - 2);
-    }
-
-    void commit()
-    {
-        feed<true>(frames, Double4{});
-        feed<true>(frames + 1, Double4{});
-        state->lanes = down;
-        state->previousOdd = previousOdd;
-    }
+    void commit() { down.finish(); }
 };
 
 // A stage of no sections: the source straight into the sink.
