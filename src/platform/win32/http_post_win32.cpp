@@ -2,6 +2,7 @@
 // handle (Wine honours them only there), with the wait for the answer's
 // headers bounded by the receive time-out as well.
 #include "platform/platform.h"
+#include "platform/win32/wide_text.h"
 
 #include <windows.h>
 #include <winhttp.h>
@@ -9,16 +10,6 @@
 namespace orvane {
 
 namespace {
-
-std::wstring wideOf(const std::string& text)
-{
-    const int n = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
-    if (n <= 0) return {};
-    std::wstring out(static_cast<size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, &out[0], n);
-    out.resize(static_cast<size_t>(n - 1));
-    return out;
-}
 
 struct Handle {
     HINTERNET h = nullptr;

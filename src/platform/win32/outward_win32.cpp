@@ -1,6 +1,7 @@
 // The outward user interface on Windows: the clipboard, MessageBoxW, the
 // shell's "open" verb, processes without a console and the focus hand-back.
 #include "platform/platform.h"
+#include "platform/win32/wide_text.h"
 
 #include <windows.h>
 #include <shellapi.h>
@@ -11,25 +12,15 @@ namespace orvane {
 
 namespace {
 
-std::wstring wideOf(const std::string& text)
-{
-    const int n = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
-    if (n <= 0) return {};
-    std::wstring out(static_cast<size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, &out[0], n);
-    out.resize(static_cast<size_t>(n - 1));
-    return out;
-}
-
 // `program`.exe in an absolute folder of PATH: never the host's own folder
 // or its current folder, which CreateProcess would search first.
 std::wstring findOnPath(const std::string& program)
 {
-    wchar_t path[32767];
-    const DWORD n = GetEnvironmentVariableW(L"PATH", path, 32767);
+    std::wstring folders(32767, L'\0');
+    const DWORD n = GetEnvironmentVariableW(L"PATH", &folders[0], 32767);
     if (n == 0 || n >= 32767) return {};
+    folders.resize(n);
     const std::wstring name = wideOf(program) + L".exe";
-    std::wstring folders(path, n);
     size_t at = 0;
     while (at <= folders.size()) {
         size_t end = folders.find(L';', at);
