@@ -52,6 +52,9 @@ void paintBox(void* context, Canvas& g, int width, int height)
 {
     const auto& box = *static_cast<MessageBox*>(context);
     fillRect(g, RectF{0, 0, float(width), float(height)}, solid(kBackground));
+    Path frame; // the box's edge, so that it stands apart from a dark window below it
+    addRectangle(frame, RectF{0.5f, 0.5f, float(width) - 1.0f, float(height) - 1.0f});
+    strokePath(g, frame, pen(kBorder, 1.0f));
     TextStyle text;
     text.font = Font{"Segoe UI", 12.0f, false, false};
     text.colour = kText;
