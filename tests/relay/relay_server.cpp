@@ -5,6 +5,7 @@
 #include <thread>
 
 #include <nlohmann/json.hpp>
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -36,8 +37,16 @@ bool RelayServer::start(const RelayOptions& options)
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(&a[0]);
     argv.push_back(nullptr);
+    // Its output goes nowhere: a server left behind by a crashed test must not
+    // hold the test runner's pipe open.
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
     pid_t child = 0;
-    if (posix_spawn(&child, ORVANE_PYTHON3, nullptr, nullptr, argv.data(), environ) != 0) return false;
+    const int spawned = posix_spawn(&child, ORVANE_PYTHON3, &files, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&files);
+    if (spawned != 0) return false;
     pid = child;
     for (int i = 0; i < 200; ++i) { // up to 10 s for Python to start
         const std::string text = readFile(portFile);

@@ -46,6 +46,14 @@ class Relay(http.server.BaseHTTPRequestHandler):
         pass
 
 
+def end_with_parent(parent):
+    # A test that died without stopping the server leaves it no reason to stay.
+    while os.getppid() == parent:
+        time.sleep(0.5)
+    os._exit(0)
+
+
+threading.Thread(target=end_with_parent, args=(os.getppid(),), daemon=True).start()
 server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Relay)
 server.daemon_threads = True
 with open(args.port_file + ".tmp", "w") as f:
