@@ -20,6 +20,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" void __asan_handle_no_return();
+#endif
+
 namespace orvane {
 
 namespace {
@@ -116,6 +120,12 @@ bool startDetachedThread(void (*body)(void*), void* context)
 void releasePinAndExitThread(void* pin)
 {
     if (!pin) return;
+#if defined(__SANITIZE_ADDRESS__)
+    // The frames below never return: under AddressSanitizer their stack
+    // poisoning must be cleared first, as before any call that does not
+    // return, or the thread's own teardown trips over it.
+    __asan_handle_no_return();
+#endif
     releaseTrampoline()(pin); // never returns
 }
 
