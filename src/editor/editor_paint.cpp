@@ -1,5 +1,7 @@
 #include "editor/editor_paint.h"
 
+#include <algorithm>
+
 #include "dsp/analyzer.h"
 #include "editor/chrome.h"
 #include "editor/editor_state.h"
@@ -34,17 +36,78 @@ void prepareLayers(EditorState& editor, int width, int height)
     editor.plotOverlay = makeLayer(width, height, [](Canvas& g) { paintPlotOverlay(g); });
 }
 
-// The chrome of this frame: the one painted before when its inputs are the
-// same, else painted anew into a transparent layer.
-void prepareChrome(EditorState& editor, const ChromeInputs& inputs, int width, int height)
+bool sizeIs(const CanvasBitmap* bitmap, int width, int height)
 {
-    const CanvasBitmap* layer = editor.chromeLayer;
-    if (layer && bitmapWidth(*layer) == width && bitmapHeight(*layer) == height && editor.chromeKey
-        && *editor.chromeKey == inputs)
-        return;
+    return bitmap && bitmapWidth(*bitmap) == width && bitmapHeight(*bitmap) == height;
+}
+
+// The chrome of this frame: the one painted before when its inputs are the
+// same (true), else painted anew into a transparent layer.
+bool prepareChrome(EditorState& editor, const ChromeInputs& inputs, int width, int height)
+{
+    if (sizeIs(editor.chromeLayer, width, height) && editor.chromeKey && *editor.chromeKey == inputs) return true;
     destroyBitmap(editor.chromeLayer);
     editor.chromeLayer = makeLayer(width, height, [&](Canvas& g) { paintChrome(g, inputs); });
     editor.chromeKey = editor.chromeLayer ? std::make_shared<ChromeInputs>(inputs) : nullptr;
+    return false;
+}
+
+// The static layer, the chrome over it in its regions, then the plot's glow
+// and grid.
+void paintBackdrop(Canvas& g, EditorState& editor, const ChromeInputs& chrome, int glowLevel)
+{
+    if (editor.staticLayer) copyBitmap(g, *editor.staticLayer);
+    else paintStaticLayer(g, editor);
+    if (editor.chromeLayer) {
+        for (const RectF& region : kChromeRegions) {
+            pushClip(g, region);
+            drawBitmap(g, *editor.chromeLayer, {0.0f, 0.0f, float(kDesignWidth), float(kDesignHeight)});
+            popClip(g);
+        }
+    } else {
+        paintChrome(g, chrome);
+    }
+    paintPlotUnderlay(g, editor, glowLevel);
+}
+
+// Starts the frame from a kept backdrop when one was painted for the same
+// chrome and glow. A backdrop is kept only once its inputs stayed the same
+// from one frame to the next, so frames of a drag or of a changing glow cost
+// no more than painting it would.
+void startFromBackdrop(Canvas& g, EditorState& editor, const ChromeInputs& chrome, bool chromeSteady,
+                       int glowLevel, int width, int height)
+{
+    for (Backdrop& b : editor.backdrops) {
+        if (sizeIs(b.bitmap, width, height) && b.glowLevel == glowLevel && b.chrome && *b.chrome == chrome) {
+            std::swap(b, editor.backdrops[0]);
+            copyBitmap(g, *editor.backdrops[0].bitmap);
+            return;
+        }
+    }
+    const bool steady = chromeSteady && glowLevel == editor.lastGlowLevel && editor.staticLayer && editor.chromeLayer;
+    if (!steady) {
+        paintBackdrop(g, editor, chrome, glowLevel);
+        return;
+    }
+    // The least recently used one makes way, and is painted anew.
+    std::rotate(editor.backdrops, editor.backdrops + kBackdropCount - 1, editor.backdrops + kBackdropCount);
+    Backdrop& fresh = editor.backdrops[0];
+    if (!sizeIs(fresh.bitmap, width, height)) {
+        destroyBitmap(fresh.bitmap);
+        fresh.bitmap = createBitmap(width, height);
+    }
+    fresh.chrome.reset();
+    if (!fresh.bitmap) {
+        paintBackdrop(g, editor, chrome, glowLevel);
+        return;
+    }
+    Canvas* layer = openLayerCanvas(*fresh.bitmap);
+    setWorldScale(*layer, float(width) / float(kDesignWidth), float(height) / float(kDesignHeight));
+    paintBackdrop(*layer, editor, chrome, glowLevel);
+    closeLayerCanvas(layer);
+    fresh.chrome = editor.chromeKey;
+    fresh.glowLevel = glowLevel;
+    copyBitmap(g, *fresh.bitmap);
 }
 
 } // namespace
@@ -68,20 +131,11 @@ void paintEditorFrame(PluginInstance& instance, Canvas& g, int clientWidth, int 
                         editor.spectrumPost, editor.spectrumMid, editor.spectrumSide);
 
     prepareLayers(editor, clientWidth, clientHeight);
-    if (editor.staticLayer) copyBitmap(g, *editor.staticLayer);
-    else paintStaticLayer(g, editor);
-
     const ChromeInputs chrome = chromeInputsOf(frame, editor);
-    prepareChrome(editor, chrome, clientWidth, clientHeight);
-    if (editor.chromeLayer) {
-        for (const RectF& region : kChromeRegions) {
-            pushClip(g, region);
-            drawBitmap(g, *editor.chromeLayer, {0.0f, 0.0f, float(kDesignWidth), float(kDesignHeight)});
-            popClip(g);
-        }
-    } else {
-        paintChrome(g, chrome);
-    }
+    const bool chromeSteady = prepareChrome(editor, chrome, clientWidth, clientHeight);
+    const int glowLevel = plotGlowLevel(editor);
+    startFromBackdrop(g, editor, chrome, chromeSteady, glowLevel, clientWidth, clientHeight);
+    editor.lastGlowLevel = glowLevel;
 
     const FramePaint p{g, frame, curves, editor};
     paintGraph(p);

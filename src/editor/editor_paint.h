@@ -38,8 +38,14 @@ void paintPlotBackdrop(Canvas& g);
 void paintPlotOverlay(Canvas& g);
 void paintLowerPanelBodies(Canvas& g, std::map<unsigned, CanvasBitmap*>& knobCache);
 
-// The frame's layers above the static one and the chrome (editor/chrome.h),
-// in painting order.
+// The strength of the plot's signal glow, 0 (none) to 16, from the analyzer's
+// latest spectrum.
+int plotGlowLevel(const EditorState& editor);
+// The glow and, over it, the arcs and the grid: the top of a frame's
+// backdrop, painted over the static layer and the chrome.
+void paintPlotUnderlay(Canvas& g, const EditorState& editor, int glowLevel);
+
+// The frame's layers above the backdrop, in painting order.
 void paintGraph(const FramePaint& p);
 void paintOutputTitle(Canvas& g, bool autoGain, float autoGainDb);
 void paintVault(const FramePaint& p);

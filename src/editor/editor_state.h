@@ -27,6 +27,17 @@ constexpr int kDesignHeight = 760;
 constexpr int kSpectrumBins = 128;
 constexpr float kCompactScale = 0.8f;
 
+// Everything of a frame below the analyzer (the static layer, the chrome,
+// the plot's signal glow and grid) as one picture, for the frames that
+// start from the same one: while signal flows and nobody touches the
+// editor, that is every frame.
+struct Backdrop {
+    CanvasBitmap* bitmap = nullptr;
+    std::shared_ptr<ChromeInputs> chrome; // what it was painted for
+    int glowLevel = 0;
+};
+constexpr int kBackdropCount = 2; // the glow's level often swings between two neighbours
+
 // The numeric type-in: the knob parameter that typed digits go to.
 struct TypeInState {
     int32_t target = -1;      // ParamId; -1 until a knob is first pressed, never -1 again
@@ -51,6 +62,8 @@ struct EditorState {
     CanvasBitmap* plotOverlay = nullptr; // the plot's arcs and grid, likewise
     CanvasBitmap* chromeLayer = nullptr; // the chrome as last painted, for `chromeKey`
     std::shared_ptr<ChromeInputs> chromeKey;
+    Backdrop backdrops[kBackdropCount]; // the most recently used first; dropped with the cache
+    int lastGlowLevel = -1;               // the previous frame's
 
     int32_t selectedBand = 0;
     int32_t hoverNode = -1;

@@ -218,23 +218,32 @@ void paintPlotOverlay(Canvas& g)
     popClip(g);
 }
 
+int plotGlowLevel(const EditorState& editor)
+{
+    float sum = 0.0f;
+    for (int bin = 0; bin < kSpectrumBins; bin += 4) sum += editor.spectrumPost[bin];
+    const float o = std::min(sum / 20.0f, 1.0f);
+    return o > 0.02f ? int(std::floor(16.0f * o)) : 0;
+}
+
+void paintPlotUnderlay(Canvas& g, const EditorState& editor, int glowLevel)
+{
+    pushClip(g, kPlotClip);
+    if (glowLevel > 0)
+        fillRect(g, {58.0f, 319.2f, 1126.0f, 190.8f},
+                 vertical(319.2f, 0x00DA8E3A, 510.0f, withAlpha(0xDA8E3A, unsigned(glowLevel))));
+    if (editor.plotOverlay) drawBitmap(g, *editor.plotOverlay, {0.0f, 0.0f, 1240.0f, 760.0f});
+    else paintPlotOverlay(g);
+    popClip(g);
+}
+
 void paintGraph(const FramePaint& p)
 {
     Canvas& g = p.g;
     const EngineSettings& s = p.frame.settings;
-    EditorState& e = p.editor;
     const float r = decibelRange(s.range24 != 0);
 
     pushClip(g, kPlotClip);
-    float sum = 0.0f;
-    for (int bin = 0; bin < kSpectrumBins; bin += 4) sum += e.spectrumPost[bin];
-    const float o = std::min(sum / 20.0f, 1.0f);
-    if (o > 0.02f)
-        fillRect(g, {58.0f, 319.2f, 1126.0f, 190.8f},
-                 vertical(319.2f, 0x00DA8E3A, 510.0f, withAlpha(0xDA8E3A, unsigned(std::floor(16.0f * o)))));
-    if (p.editor.plotOverlay) drawBitmap(g, *p.editor.plotOverlay, {0.0f, 0.0f, 1240.0f, 760.0f});
-    else paintPlotOverlay(g);
-
     drawAnalyzer(p);
     drawSelectedCurve(p, r);
     if (p.curves.anyDynamic) drawSummedCurve(g, p.curves.staticAll, r, 0x69C6CAD0, 1.4f, true);

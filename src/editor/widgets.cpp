@@ -126,6 +126,11 @@ void releaseEditorDrawing(EditorState& editor)
     destroyBitmap(editor.chromeLayer);
     editor.staticLayer = editor.plotOverlay = editor.chromeLayer = nullptr;
     editor.chromeKey.reset();
+    for (Backdrop& b : editor.backdrops) {
+        destroyBitmap(b.bitmap);
+        b = Backdrop{};
+    }
+    editor.lastGlowLevel = -1;
 }
 
 CanvasBitmap* renderKnobBody(unsigned s)

@@ -7,6 +7,10 @@
 #include <cstdlib>
 
 #include "draw/cairo/cairo_canvas.h"
+#include "editor/editor_events.h"
+#include "editor/editor_layout.h"
+#include "editor/editor_paint.h"
+#include "editor/editor_state.h"
 #include "editor/editor_text.h"
 #include "editor/widgets.h"
 #include "plugin/parameter_writes.h"
@@ -222,6 +226,63 @@ TEST(EditorPicture, KnobCacheHoldsOneBodyForAllKnobs)
     const CanvasBitmap* body = p.plugin->editor.knobCache.begin()->second;
     EXPECT_EQ(bitmapWidth(*body), 56);
     EXPECT_EQ(bitmapHeight(*body), 56);
+}
+
+// Frames that start from a kept backdrop are the frames painting everything
+// anew gives: two instances get the same audio and the same gestures, one
+// paints with its caches, the other drops them before every frame. The
+// sequence holds steady frames (kept backdrops reused), a hover that changes
+// the chrome, a parameter change and a signal that swings the plot's glow.
+TEST(EditorPicture, KeptBackdropsGiveTheFramesPaintingAnewGives)
+{
+    TestInstance cached, fresh;
+    for (TestInstance* t : {&cached, &fresh}) setParamNormalized(**t, kParamAnaMode, 1.0f / 3.0f); // PRE+POST
+    CanvasBitmap* a = createBitmap(1240, 760);
+    CanvasBitmap* b = createBitmap(1240, 760);
+    std::vector<float> left(960), right(960);
+    float* io[2] = {left.data(), right.data()};
+    long n = 0;
+    int framesFromBackdrop = 0;
+    for (int frame = 0; frame < 36; ++frame) {
+        const float amplitude = frame < 24 ? 0.5f : frame % 2 ? 0.02f : 0.3f;
+        for (TestInstance* t : {&cached, &fresh}) {
+            long m = n;
+            for (size_t i = 0; i < left.size(); ++i, ++m) {
+                left[i] = amplitude * float(std::sin(0.0577 * double(m)));
+                right[i] = amplitude * float(std::sin(0.2461 * double(m)));
+            }
+            (*t)->effect->processReplacing((*t)->effect, io, io, int(left.size()));
+            if (frame == 12 || frame == 16) {
+                EditorEvent move;
+                move.kind = EditorEventKind::Move;
+                move.x = int(kKnobs[frame == 12 ? 1 : 6].cx);
+                move.y = int(kKnobs[frame == 12 ? 1 : 6].cy);
+                handleEditorEvent(**t, move);
+            }
+            if (frame == 20) setParamNormalized(**t, bandParamId(2, kKindGain), 0.8f);
+        }
+        n += long(left.size());
+        paintPicture(*cached, *a);
+        const Backdrop& newest = cached->editor.backdrops[0];
+        const bool kept = newest.bitmap && newest.chrome == cached->editor.chromeKey
+                       && newest.glowLevel == plotGlowLevel(cached->editor);
+        releaseEditorDrawing(fresh->editor);
+        paintPicture(*fresh, *b);
+        framesFromBackdrop += kept;
+        int sa = 0, sb = 0;
+        const uint32_t* pa = bitmapPixels(*a, sa);
+        const uint32_t* pb = bitmapPixels(*b, sb);
+        long differing = 0;
+        for (int row = 0; row < 760; ++row)
+            for (int col = 0; col < 1240; ++col)
+                differing += pa[size_t(row) * size_t(sa) + size_t(col)] != pb[size_t(row) * size_t(sb) + size_t(col)];
+        EXPECT_EQ(differing, 0) << "frame " << frame;
+    }
+    EXPECT_GT(framesFromBackdrop, 10);
+    destroyBitmap(a);
+    destroyBitmap(b);
+    releaseEditorDrawing(cached->editor);
+    releaseEditorDrawing(fresh->editor);
 }
 
 } // namespace

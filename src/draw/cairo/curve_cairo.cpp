@@ -11,12 +11,15 @@
 // both directions; caps and joins do not show on a smooth graph. Anything
 // else (a rotated or sheared world, a non-image target, a paint the route
 // cannot give, x not increasing) takes the general path route.
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
 #include "draw/cairo/cairo_canvas_internal.h"
+#include "draw/cairo/premultiplied_pixels.h"
 #include "draw/curve_path.h"
 
 namespace orvane {
@@ -32,6 +35,13 @@ struct DevicePolyline {
     // Per segment i (from point i to i + 1): dy/dx, d(length)/dx and the
     // stretch sqrt(1 + (dy/dx)^2) of a band's vertical half-height.
     std::vector<double> slope, lengthPerX, stretch;
+    // The curve at the four sub-columns of each pixel column from
+    // `firstColumn` to `lastColumn`, four values per column: y, stretch and
+    // arc length, and per column a mask of the sub-columns the curve spans.
+    // Every stroke and fill of the curve reads these.
+    int firstColumn = 0, lastColumn = -1;
+    std::vector<float> sampleY, sampleStretch, sampleLength;
+    std::vector<uint8_t> present;
 };
 
 PointF bezierAt(PointF p0, PointF c1, PointF c2, PointF p1, float t)
@@ -39,6 +49,51 @@ PointF bezierAt(PointF p0, PointF c1, PointF c2, PointF p1, float t)
     const float u = 1.0f - t;
     const float a = u * u * u, b = 3.0f * u * u * t, c = 3.0f * u * t * t, d = t * t * t;
     return {a * p0.x + b * c1.x + c * c2.x + d * p1.x, a * p0.y + b * c1.y + c * c2.y + d * p1.y};
+}
+
+// Walks the polyline left to right: y, slope stretch and arc length at
+// increasing x.
+struct PolylineCursor {
+    const DevicePolyline& line;
+    size_t segment = 0;
+
+    bool at(double x, double& y, double& stretch, double& length)
+    {
+        const size_t last = line.x.size() - 1;
+        if (x < line.x[0] || x > line.x[last]) return false;
+        while (segment + 1 < last && line.x[segment + 1] < x) ++segment;
+        const double dx = x - line.x[segment];
+        y = line.y[segment] + dx * line.slope[segment];
+        stretch = line.stretch[segment];
+        length = line.length[segment] + dx * line.lengthPerX[segment];
+        return true;
+    }
+};
+
+// Samples the polyline at the centres of the sub-columns of every pixel
+// column it reaches.
+void sampleColumns(DevicePolyline& line)
+{
+    line.firstColumn = int(std::floor(line.x.front()));
+    line.lastColumn = int(std::ceil(line.x.back())) - 1;
+    const size_t columns = size_t(std::max(line.lastColumn - line.firstColumn + 1, 0));
+    line.sampleY.assign(columns * kSubColumns, 0.0f);
+    line.sampleStretch.assign(columns * kSubColumns, 0.0f);
+    line.sampleLength.assign(columns * kSubColumns, 0.0f);
+    line.present.assign(columns, 0);
+    PolylineCursor cursor{line};
+    for (size_t c = 0; c < columns; ++c) {
+        for (int s = 0; s < kSubColumns; ++s) {
+            const double x = double(line.firstColumn) + double(c) + (s + 0.5) / kSubColumns;
+            double y, stretch, length;
+            if (!cursor.at(x, y, stretch, length)) continue;
+            const size_t i = c * kSubColumns + size_t(s);
+            line.sampleY[i] = float(y);
+            line.sampleStretch[i] = float(stretch);
+            line.sampleLength[i] = float(length);
+            line.present[c] |= uint8_t(1u << s);
+        }
+    }
 }
 
 // The curve in device pixels; false when x does not increase.
@@ -89,7 +144,9 @@ bool toDevice(const Canvas& canvas, const Curve& curve, DevicePolyline& out)
         out.lengthPerX[i] = dx > 1e-9 ? (out.length[i + 1] - out.length[i]) / dx : 0.0;
         out.stretch[i] = std::sqrt(1.0 + k * k);
     }
-    return segments > 0;
+    if (segments == 0) return false;
+    sampleColumns(out);
+    return true;
 }
 
 // The last curve put into device pixels on a canvas: the spectra and the
@@ -123,25 +180,6 @@ const DevicePolyline* devicePolyline(Canvas& canvas, const Curve& curve)
     }
     return cache->valid ? &cache->line : nullptr;
 }
-
-// Walks the polyline left to right: y, slope stretch and arc length at
-// increasing x.
-struct PolylineCursor {
-    const DevicePolyline& line;
-    size_t segment = 0;
-
-    bool at(double x, double& y, double& stretch, double& length)
-    {
-        const size_t last = line.x.size() - 1;
-        if (x < line.x[0] || x > line.x[last]) return false;
-        while (segment + 1 < last && line.x[segment + 1] < x) ++segment;
-        const double dx = x - line.x[segment];
-        y = line.y[segment] + dx * line.slope[segment];
-        stretch = line.stretch[segment];
-        length = line.length[segment] + dx * line.lengthPerX[segment];
-        return true;
-    }
-};
 
 struct Target {
     uint32_t* pixels = nullptr;
@@ -179,49 +217,60 @@ uint32_t premultipliedColourAt(const Paint& paint, double worldY)
     return out;
 }
 
-// Premultiplied ARGB32 arithmetic two channels at a time (red and blue, then
-// alpha and green), each product divided by 255 with correct rounding.
-inline uint32_t scaleBy(uint32_t c, uint32_t coverage /* 0..256 */)
-{
-    const uint32_t rb = ((c & 0x00FF00FFu) * coverage >> 8) & 0x00FF00FFu;
-    const uint32_t ag = (((c >> 8) & 0x00FF00FFu) * coverage) & 0xFF00FF00u;
-    return rb | ag;
-}
-
-inline uint32_t over(uint32_t dst, uint32_t src)
-{
-    const uint32_t keep = 255u - (src >> 24);
-    uint32_t rb = (dst & 0x00FF00FFu) * keep + 0x00800080u;
-    rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
-    uint32_t ag = ((dst >> 8) & 0x00FF00FFu) * keep + 0x00800080u;
-    ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
-    return src + (rb | ag); // no carry: each channel of src is at most its alpha
-}
-
 // dst = src (premultiplied) at coverage/256 OVER dst.
 inline void blend(uint32_t& dst, uint32_t src, uint32_t coverage)
 {
     dst = over(dst, coverage >= 256 ? src : scaleBy(src, coverage));
 }
 
-// The vertical overlap of [lo, hi] with pixel row `row`.
-inline double overlap(double lo, double hi, int row)
+// The spans of the four sub-columns of one pixel column, one per lane: the
+// sum over the lanes of a span's overlap with a row is four times that
+// pixel's coverage. An empty span (lo > hi) overlaps nothing.
+struct SubColumns {
+    __m128 lo, hi;
+};
+
+inline float coverageSum(const SubColumns& s, int row)
 {
-    return std::max(0.0, std::min(hi, double(row + 1)) - std::max(lo, double(row)));
+    const __m128 top = _mm_set1_ps(float(row)), bottom = _mm_set1_ps(float(row + 1));
+    const __m128 overlap = _mm_max_ps(_mm_setzero_ps(), _mm_sub_ps(_mm_min_ps(s.hi, bottom), _mm_max_ps(s.lo, top)));
+    const __m128 pairs = _mm_add_ps(overlap, _mm_movehl_ps(overlap, overlap));
+    return _mm_cvtss_f32(_mm_add_ss(pairs, _mm_shuffle_ps(pairs, pairs, 1)));
 }
 
-// Renders, column by column, the vertical spans that `spanAt` gives at four
-// sub-columns (skipping the sub-columns `visible` refuses), each sub-column
-// adding a quarter of its overlap with a pixel to that pixel's coverage.
-// Rows that every sub-column covers whole need no overlap sums: tall fills
-// paint them afterwards row by row (`interiorByRows`), which walks memory
-// in order; strokes, a few rows tall, paint them at once.
+inline float lowest(__m128 v)
+{
+    v = _mm_min_ps(v, _mm_movehl_ps(v, v));
+    return _mm_cvtss_f32(_mm_min_ss(v, _mm_shuffle_ps(v, v, 1)));
+}
+
+inline float highest(__m128 v)
+{
+    v = _mm_max_ps(v, _mm_movehl_ps(v, v));
+    return _mm_cvtss_f32(_mm_max_ss(v, _mm_shuffle_ps(v, v, 1)));
+}
+
+// All lanes of `mask` (bit s for lane s) set, the others cleared.
+inline __m128 laneMask(unsigned mask)
+{
+    const __m128i bits = _mm_set_epi32(8, 4, 2, 1);
+    const __m128i set = _mm_and_si128(_mm_set1_epi32(int(mask)), bits);
+    return _mm_castsi128_ps(_mm_cmpeq_epi32(set, bits));
+}
+
+// Renders, column by column, the vertical spans that `spanAt` gives from the
+// curve's samples at four sub-columns (only the sub-columns in the mask
+// `visible` gives), each sub-column adding a quarter of its overlap with a
+// pixel to that pixel's coverage. Rows that every sub-column covers whole
+// need no overlap sums: tall fills paint them afterwards row by row
+// (`interiorByRows`), which walks memory in order; strokes, a few rows tall,
+// paint them at once.
 template <class SpanAt, class Visible, class ColourAt>
 void renderColumns(const DevicePolyline& line, const Target& target, bool interiorByRows, SpanAt spanAt,
                    Visible visible, ColourAt colourAt)
 {
-    const int first = std::max(int(std::floor(std::max(line.x.front(), target.clip.left))), 0);
-    const int last = int(std::ceil(std::min(line.x.back(), target.clip.right))) - 1;
+    const int first = std::max({line.firstColumn, int(std::floor(target.clip.left)), 0});
+    const int last = std::min(line.lastColumn, int(std::ceil(target.clip.right)) - 1);
     const int clipTop = int(std::ceil(target.clip.top - 1e-9));
     const int clipBottom = int(std::floor(target.clip.bottom + 1e-9)); // exclusive
     if (last < first || clipBottom <= clipTop) return;
@@ -231,29 +280,23 @@ void renderColumns(const DevicePolyline& line, const Target& target, bool interi
         interiorEnd.assign(size_t(last - first + 1), 0);
     }
     int rowsTop = clipBottom, rowsEnd = clipTop;
-    PolylineCursor cursor{line};
     auto pixel = [&](int row, int column) -> uint32_t& {
         return target.pixels[size_t(row) * size_t(target.stride) + size_t(column)];
     };
+    const __m128 far = _mm_set1_ps(1e30f);
     for (int column = first; column <= last; ++column) {
-        double lo[kSubColumns], hi[kSubColumns];
-        double outerLo = 1e300, outerHi = -1e300, innerLo = -1e300, innerHi = 1e300;
-        int visibleSamples = 0;
-        for (int s = 0; s < kSubColumns; ++s) {
-            const double x = column + (s + 0.5) / kSubColumns;
-            double y, stretch, length;
-            lo[s] = 1.0, hi[s] = 0.0; // empty
-            if (!cursor.at(x, y, stretch, length) || !visible(length)) continue;
-            spanAt(y, stretch, lo[s], hi[s]);
-            outerLo = std::min(outerLo, lo[s]);
-            outerHi = std::max(outerHi, hi[s]);
-            innerLo = std::max(innerLo, lo[s]);
-            innerHi = std::min(innerHi, hi[s]);
-            ++visibleSamples;
-        }
-        if (visibleSamples == 0) continue;
-        int fullTop = int(std::ceil(innerLo)), fullEnd = int(std::floor(innerHi)); // rows [fullTop, fullEnd)
-        if (visibleSamples < kSubColumns || fullEnd <= fullTop) fullTop = fullEnd = int(std::ceil(outerHi)) + 1;
+        const size_t c = size_t(column - line.firstColumn);
+        const unsigned mask = visible(line.present[c], &line.sampleLength[c * kSubColumns]);
+        if (mask == 0) continue;
+        __m128 lo, hi;
+        spanAt(_mm_loadu_ps(&line.sampleY[c * kSubColumns]), _mm_loadu_ps(&line.sampleStretch[c * kSubColumns]), lo, hi);
+        const __m128 keep = laneMask(mask); // sub-columns outside it span nothing
+        lo = _mm_or_ps(_mm_and_ps(keep, lo), _mm_andnot_ps(keep, far));
+        hi = _mm_or_ps(_mm_and_ps(keep, hi), _mm_andnot_ps(keep, _mm_sub_ps(_mm_setzero_ps(), far)));
+        const SubColumns spans{lo, hi};
+        const float outerLo = lowest(lo), outerHi = highest(hi);
+        int fullTop = int(std::ceil(highest(lo))), fullEnd = int(std::floor(lowest(hi))); // rows [fullTop, fullEnd)
+        if (mask != 0xFu || fullEnd <= fullTop) fullTop = fullEnd = int(std::ceil(outerHi)) + 1;
         const int rowFirst = std::max(int(std::floor(outerLo)), clipTop);
         const int rowLast = std::min(int(std::ceil(outerHi)) - 1, clipBottom - 1);
         for (int row = rowFirst; row <= rowLast; ++row) {
@@ -262,10 +305,7 @@ void renderColumns(const DevicePolyline& line, const Target& target, bool interi
                 blend(pixel(row, column), colourAt(row), 256);
                 continue;
             }
-            double c = 0.0;
-            for (int s = 0; s < kSubColumns; ++s)
-                if (hi[s] > lo[s]) c += overlap(lo[s], hi[s], row);
-            const uint32_t coverage = uint32_t(c * (256.0 / kSubColumns) + 0.5);
+            const uint32_t coverage = uint32_t(coverageSum(spans, row) * (256.0f / kSubColumns) + 0.5f);
             if (coverage > 0) blend(pixel(row, column), colourAt(row), coverage);
         }
         if (interiorByRows) {
@@ -322,16 +362,23 @@ void strokeCurve(Canvas& canvas, const Curve& curve, const Pen& pen)
     const double on = (pen.dash == Dash::Dashed ? 3.0 : 1.0) * unit, period = on + unit;
     const bool dashed = pen.dash != Dash::Solid;
     // length - period * floor(length / period), without a library call per sample
-    const double perPeriod = 1.0 / period;
+    const float perPeriod = float(1.0 / period), periodF = float(period), onF = float(on);
     const uint32_t colour = premultipliedColourAt(pen.paint, 0.0);
+    const __m128 h = _mm_set1_ps(float(half));
     renderColumns(
         *device, target, false,
-        [half](double y, double stretch, double& lo, double& hi) {
-            const double h = half * stretch;
-            lo = y - h;
-            hi = y + h;
+        [h](__m128 y, __m128 stretch, __m128& lo, __m128& hi) {
+            const __m128 reach = _mm_mul_ps(h, stretch);
+            lo = _mm_sub_ps(y, reach);
+            hi = _mm_add_ps(y, reach);
         },
-        [=](double length) { return !dashed || length - period * double(int64_t(length * perPeriod)) < on; },
+        [=](unsigned present, const float* length) {
+            if (!dashed) return present;
+            unsigned mask = 0;
+            for (int s = 0; s < kSubColumns; ++s)
+                if (length[s] - periodF * float(int64_t(length[s] * perPeriod)) < onF) mask |= 1u << s;
+            return present & mask;
+        },
         [colour](int) { return colour; });
     markDrawn(canvas);
 }
@@ -353,13 +400,14 @@ void fillCurveArea(Canvas& canvas, const Curve& curve, float baseline, const Pai
     std::vector<uint32_t> rowColour(size_t(std::max(int(std::ceil(target.clip.bottom)) - rowOffset, 0)));
     for (size_t r = 0; r < rowColour.size(); ++r)
         rowColour[r] = premultipliedColourAt(paint, (double(r) + rowOffset + 0.5 - canvas.pixelOffset) / canvas.scaleY);
+    const __m128 b = _mm_set1_ps(float(base));
     renderColumns(
         *device, target, true,
-        [base](double y, double, double& lo, double& hi) {
-            lo = std::min(y, base);
-            hi = std::max(y, base);
+        [b](__m128 y, __m128, __m128& lo, __m128& hi) {
+            lo = _mm_min_ps(y, b);
+            hi = _mm_max_ps(y, b);
         },
-        [](double) { return true; },
+        [](unsigned present, const float*) { return present; },
         [&rowColour, rowOffset](int row) { return rowColour[size_t(row - rowOffset)]; });
     markDrawn(canvas);
 }
