@@ -31,6 +31,11 @@ void idleEditorWindow(PluginInstance& instance);
 // window's own handlers, such as the host's key-down request).
 void invalidateEditorWindow(PluginInstance& instance);
 
+// The open editor window as the system knows it (an HWND on Windows, an X11
+// window id on Linux), the owner of the editor's own dialogs; null while
+// closed.
+void* editorNativeWindow(const PluginInstance& instance);
+
 // The instance is being destroyed, its window closed: ends its use of the
 // drawing library (GDI+ on Windows, started on the first open).
 void releaseDrawingLibrary(PluginInstance& instance);

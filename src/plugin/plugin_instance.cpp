@@ -68,6 +68,7 @@ void constructInstance(PluginInstance& instance, VstHostCallback hostCallback,
     setSampleRate(instance.engine, instance.sampleRate);
     setProgram(instance, 0);
     instance.history.alternateSettings = instance.settings;
+    instance.updateClient.loadReleaseIdentity(); // no check starts here
     instance.reportIdentity = {kPluginName, kPluginVersion};
     instance.snapshotAvailable.store(sessionFileLooksUsable(kPluginName));
 }

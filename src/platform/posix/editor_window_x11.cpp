@@ -488,6 +488,12 @@ void idleEditorWindow(PluginInstance& instance)
     destroyWindowRecord(instance, w);
 }
 
+void* editorNativeWindow(const PluginInstance& instance)
+{
+    const EditorWindow* w = instance.editor.window;
+    return w ? reinterpret_cast<void*>(static_cast<uintptr_t>(w->window)) : nullptr;
+}
+
 void invalidateEditorWindow(PluginInstance& instance)
 {
     if (EditorWindow* w = instance.editor.window) w->paintPending = true;

@@ -248,6 +248,11 @@ void invalidateEditorWindow(PluginInstance& instance)
     if (instance.editor.window) InvalidateRect(instance.editor.window->hwnd, nullptr, FALSE);
 }
 
+void* editorNativeWindow(const PluginInstance& instance)
+{
+    return instance.editor.window ? instance.editor.window->hwnd : nullptr;
+}
+
 void releaseDrawingLibrary(PluginInstance& instance)
 {
     EditorState& editor = instance.editor;
