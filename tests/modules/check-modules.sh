@@ -14,6 +14,11 @@ done
 extra=$(grep -vxE 'VSTPluginMain|main|_init|_fini' <<<"$exports" || true)
 [ -z "$extra" ] || fail "$so exports more than its entry points: $extra"
 
+# libcurl is loaded at the first update check, not with the module.
+if readelf -d "$so" | grep -q 'NEEDED.*libcurl'; then
+  fail "$so links libcurl at load time"
+fi
+
 dump=$(x86_64-w64-mingw32-objdump -p "$dll")
 grep -q 'file format pei-x86-64' <<<"$dump" || fail "$dll is not a 64-bit PE"
 for name in VSTPluginMain main; do
@@ -21,13 +26,18 @@ for name in VSTPluginMain main; do
 done
 # Exactly these Windows system DLLs, no more and no fewer: a new import is a
 # decision, made here.
-expected_imports='GDI32.DLL GDIPLUS.DLL KERNEL32.DLL MSVCRT.DLL USER32.DLL'
+expected_imports='CRYPT32.DLL GDI32.DLL GDIPLUS.DLL KERNEL32.DLL MSVCRT.DLL SHELL32.DLL USER32.DLL WINHTTP.DLL WINTRUST.DLL'
 imports=$(awk '/DLL Name:/ {print toupper($3)}' <<<"$dump" | sort -u | tr '\n' ' ' | sed 's/ $//')
 [ "$imports" = "$expected_imports" ] || fail "$dll imports $imports; expected exactly $expected_imports"
 # The test build's fault injection never reaches the shipped modules.
 for module in "$so" "$dll"; do
   if grep -qa -e orvaneTestArmFault -e orvaneTestHoldShieldLog "$module"; then
     fail "$module contains the test build's fault injection"
+  fi
+  # Nor do the update checker's test stand-ins (recorded shell requests, the
+  # release server on 127.0.0.1).
+  if grep -qa -e update_shell_requests -e 'http://127.0.0.1:' "$module"; then
+    fail "$module contains the test build's update stand-ins"
   fi
 done
 dll_exports=$(awk '/\[Ordinal\/Name Pointer\] Table/ {table=1; next} table && /^\s*\[/ {print $NF} table && /^$/ {table=0}' <<<"$dump")

@@ -3,6 +3,7 @@
 // updater's candidates and command line, the panel's scale and hit areas.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -298,6 +299,68 @@ TEST(UpdatePanel, ReleaseTextsAreShownByteForByte)
 {
     EXPECT_EQ(displayTextOf("v1.1.2"), "v1.1.2");
     EXPECT_EQ(displayTextOf("caf\xE9 \x80"), "caf\xC3\xA9 \xC2\x80");
+}
+
+} // namespace
+
+#include "draw/cairo/cairo_canvas.h"
+
+namespace {
+
+// The panel painted at a scale, as its window paints it; pixel as 0xRRGGBB.
+struct PanelPicture {
+    orvane::CanvasBitmap* bitmap = nullptr;
+    float scale = 1.0f;
+    PanelPicture(const UpdatePanelData& panel) : scale(panel.scale)
+    {
+        bitmap = orvane::createBitmap(panelPixelWidth(scale), panelPixelHeight(scale));
+        orvane::Canvas* canvas = orvane::openFrameCanvas(*bitmap);
+        orvane::setWorldScale(*canvas, scale, scale);
+        paintUpdatePanel(*canvas, panel);
+        orvane::closeFrameCanvas(canvas);
+        if (const char* dir = std::getenv("ORVANE_SAVE_PANELS"))
+            orvane::writeBitmapPng(*bitmap, std::string(dir) + "/panel-" + std::to_string(int(panel.state)) + "-"
+                                                + std::to_string(panel.hover) + ".png");
+    }
+    ~PanelPicture() { orvane::destroyBitmap(bitmap); }
+    uint32_t at(float x, float y) const // logical units
+    {
+        int stride = 0;
+        const uint32_t* pixels = orvane::bitmapPixels(*bitmap, stride);
+        return pixels[size_t(int(y * scale)) * size_t(stride) + size_t(int(x * scale))] & 0xFFFFFFu;
+    }
+};
+
+UpdatePanelData panelData(UpdateState state, int hover, const char* notes)
+{
+    UpdatePanelData p;
+    p.release.productName = "OrvaneEQ";
+    p.release.installedVersion = "1.1.1";
+    p.release.installedBuild = 20261227;
+    p.release.releaseNotes = notes;
+    p.state = state;
+    p.hover = hover;
+    p.scale = 1.15f;
+    return p;
+}
+
+TEST(UpdatePanel, PaintsTheStatusColourAndTheHoveredControl)
+{
+    const PanelPicture failed(panelData(UpdateState::CheckFailed, kHoverNone, ""));
+    EXPECT_EQ(failed.at(23, 22), 0x2db987u);  // the status dot, green for anything but an update
+    EXPECT_EQ(failed.at(5, 300), 0x080a0fu);  // background
+    EXPECT_EQ(failed.at(100, 30), 0x10141bu); // header band
+    EXPECT_EQ(failed.at(466, 13), 0x161b24u); // close box
+    EXPECT_EQ(failed.at(22, 272), 0x102c24u); // primary button
+    EXPECT_EQ(failed.at(246, 272), 0x12171fu);
+    EXPECT_EQ(failed.at(22, 150), 0x06080cu); // notes box
+
+    const PanelPicture update(panelData(UpdateState::UpdateAvailable, kHoverCloseBox, ""));
+    EXPECT_EQ(update.at(23, 22), 0xeab308u);
+    EXPECT_EQ(update.at(466, 13), 0x3c191eu);
+    const PanelPicture hovered(panelData(UpdateState::UpToDate, 0, "Notes"));
+    EXPECT_EQ(hovered.at(22, 272), 0x163e34u);
+    EXPECT_EQ(hovered.at(466, 13), 0x161b24u);
 }
 
 } // namespace
