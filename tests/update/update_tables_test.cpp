@@ -159,6 +159,17 @@ TEST(UpdateManifest, IdentityIsTheInstalledReleaseAndThisModule)
     EXPECT_NE(info.modulePath.find("orvaneeq-update-tests"), std::string::npos) << info.modulePath;
 }
 
+TEST(UpdateManifest, LifeGuardOutlivesTheClientAndSaysItIsGone)
+{
+    auto* client = new OrvaneUpdateClient;
+    const std::shared_ptr<LifeGuard> guard = client->lifeGuard();
+    EXPECT_TRUE(client->alive());
+    EXPECT_TRUE(guard->alive);
+    delete client;
+    std::lock_guard<std::mutex> lock(guard->mutex);
+    EXPECT_FALSE(guard->alive);
+}
+
 TEST(UpdateAddress, SplitsSchemeHostPortAndPath)
 {
     const struct {
