@@ -10,14 +10,13 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "host/editor_frames.h"
 #include "host/host_fixture.h"
 #include "host/host_window.h"
 #include "host/test_environment.h"
+#include "update/file_bytes.h"
 #include "update/release_build_settings.h"
 
 PluginModule gPlugin;
@@ -33,19 +32,6 @@ constexpr wchar_t kPanelClass[] = L"OrvaneUpdatePanelModalCls";
 std::string gAppData;     // --appdata
 std::string gReleaseRoot; // --release-root: the release server's folder
 std::string gPluginCopy;  // the DLL in a folder of its own, beside an unsigned updater
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void writeFile(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 std::string orvaneFolder() { return gAppData + "\\OrvaneAudio"; }
 std::string shellRequestsFile() { return orvaneFolder() + "\\update_shell_requests.txt"; }
@@ -141,14 +127,14 @@ TEST(UpdateBadge, ClickChecksShowsThePanelAndActsOnTheChoice)
     // The release server answers the tunnel with a newer build and serves
     // an updater download; the plug-in lies beside an unsigned updater.
     CreateDirectoryA(orvaneFolder().c_str(), nullptr);
-    writeFile(orvaneFolder() + "\\settings.ini", "[Updates]\r\nTunnelUrl=http://127.0.0.1:" +
+    writeFileBytes(orvaneFolder() + "\\settings.ini", "[Updates]\r\nTunnelUrl=http://127.0.0.1:" +
                                                      std::to_string(ORVANE_TEST_RELEASE_PORT) + "/tunnel\r\n");
     CreateDirectoryA((gReleaseRoot + "\\tunnel").c_str(), nullptr);
     CreateDirectoryA((gReleaseRoot + "\\tunnel\\precompiled").c_str(), nullptr);
-    writeFile(gReleaseRoot + "\\tunnel\\version_manifest.json",
+    writeFileBytes(gReleaseRoot + "\\tunnel\\version_manifest.json",
               R"({"plugins": {"OrvaneEQ": {"version": "1.1.2", "build": 20270110, "url": "https://example.test/u",)"
               R"( "notes": "Sharper MATCH."}}})");
-    writeFile(gReleaseRoot + "\\tunnel\\precompiled\\OrvaneUpdater.exe", "MZ" + std::string(4094, 'x'));
+    writeFileBytes(gReleaseRoot + "\\tunnel\\precompiled\\OrvaneUpdater.exe", "MZ" + std::string(4094, 'x'));
     DeleteFileA(shellRequestsFile().c_str());
 
     PluginModule module;
@@ -163,8 +149,8 @@ TEST(UpdateBadge, ClickChecksShowsThePanelAndActsOnTheChoice)
         open.pressBadge(PanelVisit::Escape);
         ASSERT_TRUE(gVisit.found) << "no panel of class OrvaneUpdatePanelModalCls";
         EXPECT_TRUE(badgeLit(captureFrame(open.editor))) << "the badge reads UPD! on the next frame";
-        EXPECT_EQ(readFile(shellRequestsFile()), "");
-        EXPECT_NE(readFile(gReleaseRoot + "\\requests.log").find("/tunnel/version_manifest.json?t="),
+        EXPECT_EQ(readFileBytes(shellRequestsFile()), "");
+        EXPECT_NE(readFileBytes(gReleaseRoot + "\\requests.log").find("/tunnel/version_manifest.json?t="),
                   std::string::npos);
 
         // A borderless, always-on-top tool window owned by the host's window,
@@ -194,7 +180,7 @@ TEST(UpdateBadge, ClickChecksShowsThePanelAndActsOnTheChoice)
         // The portal button opens the release portal page.
         open.pressBadge(PanelVisit::ClickPortal);
         ASSERT_TRUE(gVisit.found);
-        EXPECT_EQ(readFile(shellRequestsFile()), std::string("open ") + ORVANE_RELEASE_PORTAL_PAGE + "\r\n");
+        EXPECT_EQ(readFileBytes(shellRequestsFile()), std::string("open ") + ORVANE_RELEASE_PORTAL_PAGE + "\r\n");
         DeleteFileA(shellRequestsFile().c_str());
 
         // Enter: the updater. The one beside the plug-in and the download
@@ -202,10 +188,10 @@ TEST(UpdateBadge, ClickChecksShowsThePanelAndActsOnTheChoice)
         // and the release repository page opens instead.
         open.pressBadge(PanelVisit::Enter);
         ASSERT_TRUE(gVisit.found);
-        EXPECT_EQ(readFile(shellRequestsFile()), std::string("open ") + ORVANE_RELEASE_REPOSITORY_PAGE + "\r\n");
-        EXPECT_NE(readFile(gReleaseRoot + "\\requests.log").find("/tunnel/precompiled/OrvaneUpdater.exe"),
+        EXPECT_EQ(readFileBytes(shellRequestsFile()), std::string("open ") + ORVANE_RELEASE_REPOSITORY_PAGE + "\r\n");
+        EXPECT_NE(readFileBytes(gReleaseRoot + "\\requests.log").find("/tunnel/precompiled/OrvaneUpdater.exe"),
                   std::string::npos);
-        EXPECT_EQ(readFile(orvaneFolder() + "\\OrvaneUpdater.exe").size(), 4096u) << "the downloaded copy stays";
+        EXPECT_EQ(readFileBytes(orvaneFolder() + "\\OrvaneUpdater.exe").size(), 4096u) << "the downloaded copy stays";
         EXPECT_TRUE(badgeLit(captureFrame(open.editor)));
     }
     closePluginModule(module);

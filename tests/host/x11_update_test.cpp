@@ -11,13 +11,13 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 
 #include "host/host_fixture.h"
 #include "host/test_environment.h"
 #include "host/x11_test_host.h"
+#include "update/file_bytes.h"
 #include "update/release_build_settings.h"
 #include "update/release_server.h"
 
@@ -38,14 +38,6 @@ intptr_t testHostCallback(VstEffectRecord*, int32_t opcode, int32_t, intptr_t, v
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::string shellRequestsFile() { return gAppData + "/OrvaneAudio/update_shell_requests.txt"; }
 
@@ -155,7 +147,7 @@ TEST(X11UpdateBadge, ClickChecksShowsThePanelAndActsOnTheChoice)
     ReleaseServer server(ORVANE_TEST_RELEASE_PORT);
     ASSERT_TRUE(server.running());
     std::system(("mkdir -p '" + gAppData + "/OrvaneAudio'").c_str());
-    std::ofstream(gAppData + "/OrvaneAudio/settings.ini") << "[Updates]\nTunnelUrl=" << server.url("/tunnel") << "\n";
+    writeFileBytes(gAppData + "/OrvaneAudio/settings.ini", "[Updates]\nTunnelUrl=" + server.url("/tunnel") + "\n");
     server.put("tunnel/version_manifest.json",
                R"({"plugins": {"OrvaneEQ": {"version": "1.1.1", "build": 20261228, "url": "u"}}})");
     std::remove(shellRequestsFile().c_str());
@@ -184,16 +176,16 @@ TEST(X11UpdateBadge, ClickChecksShowsThePanelAndActsOnTheChoice)
     EXPECT_EQ(escape.y, hostAt.y + editorAt.y + (760 - 375) / 2);
     EXPECT_EQ(escape.transientFor, host);
     EXPECT_EQ(escape.title, "Orvane Audio Suite Update Control");
-    EXPECT_EQ(readFile(shellRequestsFile()), "");
+    EXPECT_EQ(readFileBytes(shellRequestsFile()), "");
     EXPECT_TRUE(badgeLit(editor));
 
     // RELEASE PORTAL, then Enter: on Linux the updater's place is the
     // release repository page.
     ASSERT_TRUE(pressBadge(plugin, editor, 0, 312, 288).found);
-    EXPECT_EQ(readFile(shellRequestsFile()), std::string("open ") + ORVANE_RELEASE_PORTAL_PAGE + "\n");
+    EXPECT_EQ(readFileBytes(shellRequestsFile()), std::string("open ") + ORVANE_RELEASE_PORTAL_PAGE + "\n");
     std::remove(shellRequestsFile().c_str());
     ASSERT_TRUE(pressBadge(plugin, editor, XK_Return).found);
-    EXPECT_EQ(readFile(shellRequestsFile()), std::string("open ") + ORVANE_RELEASE_REPOSITORY_PAGE + "\n");
+    EXPECT_EQ(readFileBytes(shellRequestsFile()), std::string("open ") + ORVANE_RELEASE_REPOSITORY_PAGE + "\n");
 
     plugin.dispatch(kVstEditClose);
     destroyHostWindow(host);

@@ -11,9 +11,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
+
+#include "update/file_bytes.h"
 
 struct ReleaseServer {
     pid_t pid = -1;
@@ -62,18 +63,12 @@ struct ReleaseServer {
     {
         const std::string full = root + "/" + path;
         std::system(("mkdir -p '" + full.substr(0, full.rfind('/')) + "'").c_str());
-        std::ofstream(full, std::ios::binary) << bytes;
+        writeFileBytes(full, bytes);
     }
     void remove(const std::string& path) const { unlink((root + "/" + path).c_str()); }
 
     // The request lines served so far.
-    std::string requests() const
-    {
-        std::ifstream in(root + "/requests.log");
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    std::string requests() const { return readFileBytes(root + "/requests.log"); }
 };
 
 // A port of 127.0.0.1 that nothing listens on: bound once, then let go.

@@ -8,8 +8,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <dirent.h>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 
@@ -20,6 +18,7 @@
 #include "update/update_action.h"
 #include "update/update_client.h"
 #include "update/update_http.h"
+#include "update/file_bytes.h"
 #include "update/release_server.h"
 
 using namespace orvane;
@@ -37,18 +36,11 @@ std::string manifest(const char* version, uint32_t build, const char* notes = ""
          + std::to_string(build) + R"(, "url": "https://example.test/OrvaneEQ.zip", "notes": ")" + notes + "\"}}}";
 }
 
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
+// Writes a file, making its folders.
 void writeFile(const std::string& path, const std::string& bytes)
 {
     std::system(("mkdir -p '" + path.substr(0, path.rfind('/')) + "'").c_str());
-    std::ofstream(path, std::ios::binary) << bytes;
+    writeFileBytes(path, bytes);
 }
 
 // The per-user folder of the test with settings.ini's "Updates" section.
@@ -78,16 +70,25 @@ int filesIn(const std::string& folder)
     return n;
 }
 
-TEST(UpdateCheck, TunnelManifestUpToDateThenNewer)
-{
+// A check's surroundings: the user's folder, no developer directory, the
+// release server on the default sources' port, and a client.
+class UpdateCheck : public ::testing::Test {
+protected:
     UserFolder user;
     DeveloperFolder developer;
-    ReleaseServer server(kDefaultPort);
-    ASSERT_TRUE(server.running());
-    user.setTunnel(server.url("/tunnel"));
-
+    ReleaseServer server{kDefaultPort};
     OrvaneUpdateClient client;
-    client.loadReleaseIdentity();
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.running());
+        client.loadReleaseIdentity();
+    }
+};
+
+TEST_F(UpdateCheck, TunnelManifestUpToDateThenNewer)
+{
+    user.setTunnel(server.url("/tunnel"));
     server.put("tunnel/version_manifest.json", manifest("1.1.1", 20261227));
     client.checkForUpdate();
     EXPECT_EQ(client.updateState(), UpdateState::UpToDate);
@@ -108,17 +109,10 @@ TEST(UpdateCheck, TunnelManifestUpToDateThenNewer)
     EXPECT_EQ(requests.find(kDefaultManifest), std::string::npos) << "the default source was not needed";
 }
 
-TEST(UpdateCheck, TunnelDownThenTheDefaultSourceAnswers)
+TEST_F(UpdateCheck, TunnelDownThenTheDefaultSourceAnswers)
 {
-    UserFolder user;
-    DeveloperFolder developer;
-    ReleaseServer server(kDefaultPort);
-    ASSERT_TRUE(server.running());
     user.setTunnel("http://127.0.0.1:" + std::to_string(closedPort()));
     server.put(kDefaultManifest, manifest("1.1.2", 20261227));
-
-    OrvaneUpdateClient client;
-    client.loadReleaseIdentity();
     client.checkForUpdate();
     EXPECT_EQ(client.updateState(), UpdateState::UpdateAvailable);
     EXPECT_NE(server.requests().find("/" + kDefaultManifest + "?t="), std::string::npos);
@@ -130,12 +124,8 @@ TEST(UpdateCheck, TunnelDownThenTheDefaultSourceAnswers)
     EXPECT_EQ(client.releaseInfo().latestVersion, "1.1.2");
 }
 
-TEST(UpdateCheck, ManifestsThatFailFallThroughToTheNextSource)
+TEST_F(UpdateCheck, ManifestsThatFailFallThroughToTheNextSource)
 {
-    UserFolder user;
-    DeveloperFolder developer;
-    ReleaseServer server(kDefaultPort);
-    ASSERT_TRUE(server.running());
     user.setTunnel(server.url("/tunnel"));
     server.put(kDefaultManifest, manifest("1.1.1", 20261227));
 
@@ -149,25 +139,19 @@ TEST(UpdateCheck, ManifestsThatFailFallThroughToTheNextSource)
     };
     for (const auto& c : cases) {
         server.put("tunnel/version_manifest.json", c.body);
-        OrvaneUpdateClient client;
-        client.loadReleaseIdentity();
-        client.checkForUpdate();
-        EXPECT_EQ(client.updateState(), UpdateState::UpToDate) << c.what; // from the default source
+        OrvaneUpdateClient fresh;
+        fresh.loadReleaseIdentity();
+        fresh.checkForUpdate();
+        EXPECT_EQ(fresh.updateState(), UpdateState::UpToDate) << c.what; // from the default source
     }
 }
 
-TEST(UpdateCheck, DeveloperManifestComesFirst)
+TEST_F(UpdateCheck, DeveloperManifestComesFirst)
 {
-    UserFolder user;
-    DeveloperFolder developer;
-    ReleaseServer server(kDefaultPort);
-    ASSERT_TRUE(server.running());
     server.put(kDefaultManifest, manifest("1.1.1", 20261227));
     const std::string file = std::string(developerDirectory()) + "/version_manifest.json";
 
     writeFile(file, manifest("1.1.1", 20261230));
-    OrvaneUpdateClient client;
-    client.loadReleaseIdentity();
     client.checkForUpdate();
     EXPECT_EQ(client.updateState(), UpdateState::UpdateAvailable);
     EXPECT_EQ(server.requests(), "") << "no network source was asked";
@@ -182,16 +166,9 @@ TEST(UpdateCheck, DeveloperManifestComesFirst)
     }
 }
 
-TEST(UpdateCheck, AServerThatNeverAnswersEndsWithinTheTimeOuts)
+TEST_F(UpdateCheck, AServerThatNeverAnswersEndsWithinTheTimeOuts)
 {
-    UserFolder user;
-    DeveloperFolder developer;
-    ReleaseServer server(kDefaultPort);
-    ASSERT_TRUE(server.running());
     user.setTunnel(server.url("/hang"));
-
-    OrvaneUpdateClient client;
-    client.loadReleaseIdentity();
     const auto start = std::chrono::steady_clock::now();
     client.checkForUpdate();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -227,11 +204,11 @@ TEST(UpdaterDownload, OnlyACompleteDownloadReplacesTheEarlierCopy)
     };
     for (const auto& f : failures) {
         EXPECT_FALSE(httpGetFile(f.url, target)) << f.what;
-        EXPECT_EQ(readFile(target), earlier) << f.what;
+        EXPECT_EQ(readFileBytes(target), earlier) << f.what;
         EXPECT_EQ(filesIn(folder), 1) << f.what << ": nothing but the target";
     }
     EXPECT_TRUE(httpGetFile(server.url("/rel/good.exe"), target));
-    EXPECT_EQ(readFile(target), std::string(4096, 'G'));
+    EXPECT_EQ(readFileBytes(target), std::string(4096, 'G'));
     EXPECT_EQ(filesIn(folder), 1);
 }
 
@@ -247,21 +224,21 @@ TEST(UpdaterDownload, SourcesInOrderAndTheEarlierCopyAsTheLastResort)
     // The base answers 404: the default address is asked next.
     server.put(kDefaultUpdater, std::string(2048, 'D'));
     EXPECT_TRUE(fetchUpdaterCopy(base, fallback, target));
-    EXPECT_EQ(readFile(target), std::string(2048, 'D'));
+    EXPECT_EQ(readFileBytes(target), std::string(2048, 'D'));
     const std::string requests = server.requests();
     EXPECT_LT(requests.find("/base/precompiled/OrvaneUpdater.exe"), requests.find("/" + kDefaultUpdater));
 
     // Both fail: the copy from before counts; without one, nothing does.
     server.remove(kDefaultUpdater);
     EXPECT_TRUE(fetchUpdaterCopy(base, fallback, target));
-    EXPECT_EQ(readFile(target), std::string(2048, 'D'));
+    EXPECT_EQ(readFileBytes(target), std::string(2048, 'D'));
     unlink(target.c_str());
     EXPECT_FALSE(fetchUpdaterCopy(base, fallback, target));
 
     // Without a base only the default address is asked.
     server.put(kDefaultUpdater, std::string(1500, 'F'));
     EXPECT_TRUE(fetchUpdaterCopy("", fallback, target));
-    EXPECT_EQ(readFile(target), std::string(1500, 'F'));
+    EXPECT_EQ(readFileBytes(target), std::string(1500, 'F'));
 }
 
 TEST(UpdateSources, BaseAddressOrder)
@@ -308,8 +285,8 @@ TEST(UpdateShell, PagesOpenWithXdgOpenAndTheAddressAsOneArgument)
     const bool opened = openWithShell(page, nullptr);
     setenv("PATH", savedPath.c_str(), 1);
     ASSERT_TRUE(opened);
-    for (int i = 0; i < 500 && readFile(out).empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_EQ(readFile(out), "1|" + page + "|");
+    for (int i = 0; i < 500 && readFileBytes(out).empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(readFileBytes(out), "1|" + page + "|");
 
     // Without the program nothing starts, and the answer says so.
     setenv("PATH", user.path.c_str(), 1);

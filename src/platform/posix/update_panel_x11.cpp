@@ -156,12 +156,7 @@ void paintPanel(PanelWindow& p, const UpdatePanelData& panel)
     if (!p.surface)
         p.surface = cairo_xlib_surface_create(p.display, p.window, DefaultVisual(p.display, DefaultScreen(p.display)),
                                               p.width, p.height);
-    cairo_t* cr = cairo_create(p.surface);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr, bitmapSurface(*p.backBuffer), 0, 0);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(p.surface);
+    presentBitmap(*p.backBuffer, p.surface);
 }
 
 void logicalPoint(const UpdatePanelData& panel, int px, int py, int& x, int& y)
