@@ -33,25 +33,24 @@ void pushUndo(PluginInstance& instance)
     h.redoStack.clear();
 }
 
-void undo(PluginInstance& instance)
-{
-    EditHistory& h = instance.history;
-    if (h.undoStack.empty()) return;
-    h.redoStack.push_back(currentSettings(instance));
-    const EngineSettings previous = h.undoStack.back();
-    h.undoStack.pop_back();
-    applySettings(instance, previous);
-}
+namespace {
 
-void redo(PluginInstance& instance)
+// Undo and redo in one: the newest record of `from` becomes the settings,
+// and the settings it replaces go on top of `to`.
+void stepHistory(PluginInstance& instance, std::vector<EngineSettings>& from, std::vector<EngineSettings>& to)
 {
-    EditHistory& h = instance.history;
-    if (h.redoStack.empty()) return;
-    h.undoStack.push_back(currentSettings(instance));
-    const EngineSettings next = h.redoStack.back();
-    h.redoStack.pop_back();
+    if (from.empty()) return;
+    to.push_back(currentSettings(instance));
+    const EngineSettings next = from.back();
+    from.pop_back();
     applySettings(instance, next);
 }
+
+} // namespace
+
+void undo(PluginInstance& instance) { stepHistory(instance, instance.history.undoStack, instance.history.redoStack); }
+
+void redo(PluginInstance& instance) { stepHistory(instance, instance.history.redoStack, instance.history.undoStack); }
 
 void swapAB(PluginInstance& instance)
 {

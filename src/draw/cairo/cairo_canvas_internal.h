@@ -3,6 +3,7 @@
 
 #include <cairo.h>
 
+#include <memory>
 #include <vector>
 
 #include "draw/canvas.h"
@@ -21,6 +22,7 @@ struct Canvas {
     float scaleY = 1.0f;
     int clipDepth = 0;
     std::vector<DeviceBox> clips; // the pushed clips, each within the one before
+    std::shared_ptr<void> lastCurve; // curve_cairo.cpp's last device polyline, reused by the next stroke of it
 };
 
 // The canvas's current clip in device pixels, within the target's bounds.

@@ -92,6 +92,38 @@ bool toDevice(const Canvas& canvas, const Curve& curve, DevicePolyline& out)
     return segments > 0;
 }
 
+// The last curve put into device pixels on a canvas: the spectra and the
+// summed curves are stroked two or three times over (glows, then the line).
+struct CurveCache {
+    std::vector<PointF> points;
+    float tension = 0.0f;
+    double scaleX = 0.0, scaleY = 0.0, offset = 0.0;
+    bool valid = false; // x increased along it
+    DevicePolyline line;
+};
+
+const DevicePolyline* devicePolyline(Canvas& canvas, const Curve& curve)
+{
+    auto* cache = static_cast<CurveCache*>(canvas.lastCurve.get());
+    if (!cache) {
+        canvas.lastCurve = std::shared_ptr<void>(new CurveCache, [](void* p) { delete static_cast<CurveCache*>(p); });
+        cache = static_cast<CurveCache*>(canvas.lastCurve.get());
+    }
+    const bool same = cache->tension == curve.tension && cache->scaleX == canvas.scaleX
+        && cache->scaleY == canvas.scaleY && cache->offset == canvas.pixelOffset
+        && cache->points.size() == size_t(curve.count)
+        && std::equal(cache->points.begin(), cache->points.end(), curve.points,
+                      [](PointF a, PointF b) { return a.x == b.x && a.y == b.y; });
+    if (!same) {
+        cache->points.assign(curve.points, curve.points + curve.count);
+        cache->tension = curve.tension;
+        cache->scaleX = canvas.scaleX, cache->scaleY = canvas.scaleY, cache->offset = canvas.pixelOffset;
+        cache->line = DevicePolyline{};
+        cache->valid = toDevice(canvas, curve, cache->line);
+    }
+    return cache->valid ? &cache->line : nullptr;
+}
+
 // Walks the polyline left to right: y, slope stretch and arc length at
 // increasing x.
 struct PolylineCursor {
@@ -277,10 +309,10 @@ bool worldIsAxisAligned(const Canvas& canvas)
 void strokeCurve(Canvas& canvas, const Curve& curve, const Pen& pen)
 {
     if (curve.count < 2) return;
-    DevicePolyline line;
+    const DevicePolyline* device = nullptr;
     Target target;
     if (pen.paint.gradient || !worldIsAxisAligned(canvas) || std::fabs(canvas.scaleX - canvas.scaleY) > 1e-3f
-        || !toDevice(canvas, curve, line) || !openTarget(canvas, target)) {
+        || !(device = devicePolyline(canvas, curve)) || !openTarget(canvas, target)) {
         strokeCurveAsPath(canvas, curve, pen);
         return;
     }
@@ -293,7 +325,7 @@ void strokeCurve(Canvas& canvas, const Curve& curve, const Pen& pen)
     const double perPeriod = 1.0 / period;
     const uint32_t colour = premultipliedColourAt(pen.paint, 0.0);
     renderColumns(
-        line, target, false,
+        *device, target, false,
         [half](double y, double stretch, double& lo, double& hi) {
             const double h = half * stretch;
             lo = y - h;
@@ -307,10 +339,11 @@ void strokeCurve(Canvas& canvas, const Curve& curve, const Pen& pen)
 void fillCurveArea(Canvas& canvas, const Curve& curve, float baseline, const Paint& paint)
 {
     if (curve.count < 2) return;
-    DevicePolyline line;
+    const DevicePolyline* device = nullptr;
     Target target;
     const bool vertical = !paint.gradient || (paint.start.x == paint.end.x && paint.start.y != paint.end.y);
-    if (!vertical || !worldIsAxisAligned(canvas) || !toDevice(canvas, curve, line) || !openTarget(canvas, target)) {
+    if (!vertical || !worldIsAxisAligned(canvas) || !(device = devicePolyline(canvas, curve))
+        || !openTarget(canvas, target)) {
         fillCurveAreaAsPath(canvas, curve, baseline, paint);
         return;
     }
@@ -321,7 +354,7 @@ void fillCurveArea(Canvas& canvas, const Curve& curve, float baseline, const Pai
     for (size_t r = 0; r < rowColour.size(); ++r)
         rowColour[r] = premultipliedColourAt(paint, (double(r) + rowOffset + 0.5 - canvas.pixelOffset) / canvas.scaleY);
     renderColumns(
-        line, target, true,
+        *device, target, true,
         [base](double y, double, double& lo, double& hi) {
             lo = std::min(y, base);
             hi = std::max(y, base);
