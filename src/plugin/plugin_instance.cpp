@@ -79,7 +79,11 @@ PluginInstance* createPluginInstance(VstHostCallback hostCallback)
 {
     auto* block = new (std::nothrow) RecordBlock;
     if (!block) return nullptr;
-    auto* instance = new (std::nothrow) PluginInstance;
+    PluginInstance* instance = nullptr;
+    try {
+        instance = new PluginInstance; // its members may allocate (the update client's guard)
+    } catch (...) {
+    }
     if (!instance) {
         delete block;
         return nullptr;

@@ -32,6 +32,7 @@ constexpr wchar_t kPanelClass[] = L"OrvaneUpdatePanelModalCls";
 std::string gAppData;     // --appdata
 std::string gReleaseRoot; // --release-root: the release server's folder
 std::string gPluginCopy;  // the DLL in a folder of its own, beside an unsigned updater
+void* gPluginModule = nullptr;
 
 std::string orvaneFolder() { return gAppData + "\\OrvaneAudio"; }
 std::string shellRequestsFile() { return orvaneFolder() + "\\update_shell_requests.txt"; }
@@ -45,6 +46,7 @@ struct PanelVisit {
     HWND owner = nullptr;
     std::wstring title;
     bool outsideCorner = true, insideCentre = false;
+    bool classOfModule = false; // the class is registered for the plug-in's module
     int ticks = 0;
     UINT_PTR timer = 0;
 };
@@ -81,6 +83,11 @@ VOID CALLBACK visitPanel(HWND, UINT, UINT_PTR, DWORD)
         v.insideCentre = PtInRegion(region, (v.rect.right - v.rect.left) / 2, (v.rect.bottom - v.rect.top) / 2);
     }
     DeleteObject(region);
+    WNDCLASSEXW info{};
+    info.cbSize = sizeof info;
+    v.classOfModule = GetClassInfoExW(reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(panel, GWLP_HINSTANCE)),
+                                      kPanelClass, &info)
+                   && GetWindowLongPtrW(panel, GWLP_HINSTANCE) == reinterpret_cast<LONG_PTR>(gPluginModule);
     switch (v.action) {
     case PanelVisit::Escape: PostMessageW(panel, WM_KEYDOWN, VK_ESCAPE, 1); break;
     case PanelVisit::Enter: PostMessageW(panel, WM_KEYDOWN, VK_RETURN, 1); break;
@@ -140,6 +147,7 @@ TEST(UpdateBadge, ClickChecksShowsThePanelAndActsOnTheChoice)
     PluginModule module;
     std::string error;
     ASSERT_TRUE(openPluginModule(gPluginCopy, module, error)) << error;
+    gPluginModule = module.handle;
     {
         BadgeEditor open(module);
         ASSERT_NE(open.editor, nullptr);
@@ -173,9 +181,11 @@ TEST(UpdateBadge, ClickChecksShowsThePanelAndActsOnTheChoice)
         EXPECT_EQ(gVisit.title, L"Orvane Audio Suite Update Control");
         EXPECT_FALSE(gVisit.outsideCorner);
         EXPECT_TRUE(gVisit.insideCentre);
+        EXPECT_TRUE(gVisit.classOfModule);
         WNDCLASSEXW info{};
         info.cbSize = sizeof info;
-        EXPECT_TRUE(GetClassInfoExW(static_cast<HINSTANCE>(module.handle), kPanelClass, &info));
+        EXPECT_FALSE(GetClassInfoExW(static_cast<HINSTANCE>(module.handle), kPanelClass, &info))
+            << "the class goes with the panel";
 
         // The portal button opens the release portal page.
         open.pressBadge(PanelVisit::ClickPortal);

@@ -195,7 +195,7 @@ int showUpdatePanel(void* owner, const ReleaseInfo& release, UpdateState state)
     wc.hInstance = module;
     wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
     wc.lpszClassName = className.c_str();
-    RegisterClassExW(&wc); // a class registered by an earlier showing is fine
+    RegisterClassExW(&wc); // a class that exists already is fine
 
     const int w = panelPixelWidth(panel.scale), h = panelPixelHeight(panel.scale);
     const HWND ownerWindow = validWindow(owner) ? static_cast<HWND>(owner) : nullptr;
@@ -235,6 +235,9 @@ int showUpdatePanel(void* owner, const ReleaseInfo& release, UpdateState state)
         DispatchMessageW(&msg);
     }
     if (IsWindow(hwnd)) DestroyWindow(hwnd);
+    // Registered again by the next showing: a module unloaded in between
+    // leaves no class behind that names its window procedure.
+    UnregisterClassW(className.c_str(), module);
     if (gdiplus) stopGdiplus(gdiplusToken);
     return panel.result;
 }
