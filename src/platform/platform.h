@@ -106,26 +106,30 @@ struct HttpGetRequest {
 // over-long body). Any thread; it blocks for at most the time-outs.
 int httpGet(const HttpGetRequest& request, std::string& body);
 
-// The Unix time in seconds (UTC).
-uint64_t unixTimeSeconds();
+// Whole seconds of Unix time (UTC).
+int64_t unixTimeSeconds();
 
-// True when a file or folder of that path exists.
+// True when anything (a folder, a file) exists at `path`.
 bool pathExists(const std::string& path);
 
-// The full path of the plug-in module's own file; empty when the system
-// cannot tell.
+// The path of the module this code is linked into (the plug-in's .dll or
+// .so, or the program itself); empty when unknown.
 std::string ownModulePath();
 
-// Opens a web page (or a folder) with the user's default program: the
-// shell's "open" verb on Windows with `owner` as the parent window, xdg-open
-// on Linux, started directly (never through a shell) with the address as
-// its one argument and not waited for. False when it could not be started.
-bool openWithShell(const std::string& target, void* owner);
+// Opens a folder or a web page as the shell's "open" verb does: xdg-open on
+// Linux, started directly (never through a shell) with the target as its one
+// argument and not waited for. False when it could not be started.
+bool openInShell(const std::string& target);
+
+// A window as the system names it to other connections: an HWND on
+// Windows, an X11 window id on Linux.
+using NativeWindow = void*;
+
+// The window itself, else (on Windows) the active and then the foreground
+// window; may be null.
+NativeWindow ownerOrActiveWindow(NativeWindow window);
 
 #if defined(_WIN32)
-// The active window of the calling thread, else the foreground window.
-void* activeOrForegroundWindow();
-
 // The host process's executable; empty when it cannot be had.
 std::string hostProcessPath();
 

@@ -106,9 +106,7 @@ void launchUpdater(OrvaneUpdateClient& client, void* owner)
 
 void runUpdateAction(OrvaneUpdateClient& client, void* owner)
 {
-#if defined(_WIN32)
-    if (!owner) owner = activeOrForegroundWindow();
-#endif
+    owner = ownerOrActiveWindow(owner);
     // The guard outlives the client: after the panel's loop, in which the
     // host may have closed the plug-in, the client is touched only while it lives.
     const std::shared_ptr<LifeGuard> guard = client.lifeGuard();

@@ -124,7 +124,7 @@ void OrvaneUpdateClient::checkForUpdate()
         return;
 
     // The time in the query defeats caches on the way.
-    const uint64_t now = unixTimeSeconds();
+    const uint64_t now = uint64_t(unixTimeSeconds());
     const std::string base = resolveReleaseBaseUrl();
     if (!base.empty() && httpGetText(base + "/version_manifest.json?t=" + std::to_string(now), text)
         && applyManifest(text))

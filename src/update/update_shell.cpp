@@ -45,7 +45,7 @@ int askUpdateChoice(void*, const std::string& title, const std::string&)
 
 #else
 
-bool openPage(const std::string& url, void* owner) { return openWithShell(url, owner); }
+bool openPage(const std::string& url, void*) { return openInShell(url); }
 
 #if defined(_WIN32)
 bool startUpdater(const char* verb, const std::string& program, const std::string& parameters, void* owner)

@@ -7,7 +7,7 @@ GET /<path> answers 200 with the file DIR/<path> (the query is ignored) and
 404 when there is none. Paths below /hang/ are accepted and never answered:
 the connection stays open until the client gives up. Below /cut/ the file
 is announced 1000 bytes longer than it is and the connection closed after
-it, as a download cut short. Every request line is
+it, as a download cut short. /moved/<path> redirects (302) to /<path>. Every request line is
 appended to DIR/requests.log. FILE is written once the server listens; the
 test stops the server by its process id.
 """
@@ -42,6 +42,12 @@ def main():
             path = urllib.parse.urlsplit(self.path).path
             if path.startswith("/hang/"):
                 time.sleep(120)
+                return
+            if path.startswith("/moved/"):
+                self.send_response(302)
+                self.send_header("Location", path[len("/moved"):])
+                self.send_header("Content-Length", "0")
+                self.end_headers()
                 return
             cut = path.startswith("/cut/")
             local = os.path.realpath(os.path.join(root, path.lstrip("/")))

@@ -109,6 +109,15 @@ TEST_F(UpdateCheck, TunnelManifestUpToDateThenNewer)
     EXPECT_EQ(requests.find(kDefaultManifest), std::string::npos) << "the default source was not needed";
 }
 
+TEST_F(UpdateCheck, RedirectsAreFollowed)
+{
+    user.setTunnel(server.url("/moved/tunnel"));
+    server.put("tunnel/version_manifest.json", manifest("1.1.2", 20261227));
+    client.checkForUpdate();
+    EXPECT_EQ(client.updateState(), UpdateState::UpdateAvailable);
+    EXPECT_EQ(server.requests().find(kDefaultManifest), std::string::npos);
+}
+
 TEST_F(UpdateCheck, TunnelDownThenTheDefaultSourceAnswers)
 {
     user.setTunnel("http://127.0.0.1:" + std::to_string(closedPort()));
@@ -282,7 +291,7 @@ TEST(UpdateShell, PagesOpenWithXdgOpenAndTheAddressAsOneArgument)
     setenv("PATH", (bin + ":" + savedPath).c_str(), 1);
 
     const std::string page = "https://example.test/releases?a=1&b=$(touch x); echo hi";
-    const bool opened = openWithShell(page, nullptr);
+    const bool opened = openInShell(page);
     setenv("PATH", savedPath.c_str(), 1);
     ASSERT_TRUE(opened);
     for (int i = 0; i < 500 && readFileBytes(out).empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -290,7 +299,7 @@ TEST(UpdateShell, PagesOpenWithXdgOpenAndTheAddressAsOneArgument)
 
     // Without the program nothing starts, and the answer says so.
     setenv("PATH", user.path.c_str(), 1);
-    EXPECT_FALSE(openWithShell(page, nullptr));
+    EXPECT_FALSE(openInShell(page));
     setenv("PATH", savedPath.c_str(), 1);
 }
 

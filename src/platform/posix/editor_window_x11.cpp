@@ -483,7 +483,7 @@ void idleEditorWindow(PluginInstance& instance)
     destroyWindowRecord(instance, w);
 }
 
-void* editorNativeWindow(const PluginInstance& instance)
+void* editorWindowId(const PluginInstance& instance)
 {
     const EditorWindow* w = instance.editor.window;
     return w ? reinterpret_cast<void*>(static_cast<uintptr_t>(w->window)) : nullptr;

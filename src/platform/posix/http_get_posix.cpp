@@ -103,8 +103,12 @@ int httpGet(const HttpGetRequest& request, std::string& body)
     const long connectMs = long(request.resolveMs) + long(request.connectMs);
     const long stallSeconds = long((std::max(request.sendMs, request.receiveMs) + 999) / 1000);
     curl.easySetopt(handle, CURLOPT_URL, url.c_str());
+    // Redirects as WinHTTP follows them: at most 10, never from https down
+    // to http.
     curl.easySetopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl.easySetopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
+    curl.easySetopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+    curl.easySetopt(handle, CURLOPT_MAXREDIRS, 10L);
+    curl.easySetopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, request.https ? "https" : "http,https");
     curl.easySetopt(handle, CURLOPT_NOSIGNAL, 1L);
     curl.easySetopt(handle, CURLOPT_USERAGENT, request.userAgent);
     curl.easySetopt(handle, CURLOPT_HTTPHEADER, headers);

@@ -39,7 +39,9 @@ int closeInheritedFiles(int report)
 
 } // namespace
 
-uint64_t unixTimeSeconds() { return uint64_t(std::time(nullptr)); }
+int64_t unixTimeSeconds() { return int64_t(std::time(nullptr)); }
+
+NativeWindow ownerOrActiveWindow(NativeWindow window) { return window; }
 
 bool pathExists(const std::string& path)
 {
@@ -55,7 +57,7 @@ std::string ownModulePath()
     return ::realpath(info.dli_fname, resolved) ? std::string(resolved) : std::string(info.dli_fname);
 }
 
-bool openWithShell(const std::string& target, void*)
+bool openInShell(const std::string& target)
 {
     if (target.empty()) return false;
     // The exec's outcome comes back through a pipe that the exec closes.

@@ -31,7 +31,7 @@ std::wstring signerName(HANDLE state)
 bool hasPublisherSignature(const std::string& path, const std::string& publisher)
 {
     if (path.empty() || publisher.empty()) return false;
-    const std::wstring widePath = widen(path);
+    const std::wstring widePath = wideOf(path);
     WINTRUST_FILE_INFO file{};
     file.cbStruct = sizeof file;
     file.pcwszFilePath = widePath.c_str();
@@ -47,7 +47,7 @@ bool hasPublisherSignature(const std::string& path, const std::string& publisher
 
     GUID action = WINTRUST_ACTION_GENERIC_VERIFY_V2;
     const LONG verdict = WinVerifyTrust(static_cast<HWND>(INVALID_HANDLE_VALUE), &action, &data);
-    const bool trusted = verdict == ERROR_SUCCESS && signerName(data.hWVTStateData) == widen(publisher);
+    const bool trusted = verdict == ERROR_SUCCESS && signerName(data.hWVTStateData) == wideOf(publisher);
     data.dwStateAction = WTD_STATEACTION_CLOSE;
     WinVerifyTrust(static_cast<HWND>(INVALID_HANDLE_VALUE), &action, &data);
     return trusted;

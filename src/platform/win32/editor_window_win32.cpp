@@ -248,7 +248,7 @@ void invalidateEditorWindow(PluginInstance& instance)
     if (instance.editor.window) InvalidateRect(instance.editor.window->hwnd, nullptr, FALSE);
 }
 
-void* editorNativeWindow(const PluginInstance& instance)
+void* editorWindowId(const PluginInstance& instance)
 {
     return instance.editor.window ? instance.editor.window->hwnd : nullptr;
 }

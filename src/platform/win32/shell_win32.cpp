@@ -19,7 +19,10 @@ std::string modulePathOf(HMODULE module)
     std::wstring path(kLongPath, L'\0');
     const DWORD n = GetModuleFileNameW(module, &path[0], kLongPath);
     if (n == 0 || n >= kLongPath) return {};
-    return narrow(path.c_str(), int(n));
+    const int bytes = WideCharToMultiByte(CP_UTF8, 0, path.c_str(), int(n), nullptr, 0, nullptr, nullptr);
+    std::string utf8(size_t(bytes > 0 ? bytes : 0), '\0');
+    if (bytes > 0) WideCharToMultiByte(CP_UTF8, 0, path.c_str(), int(n), &utf8[0], bytes, nullptr, nullptr);
+    return utf8;
 }
 
 HWND windowOf(void* owner)
@@ -30,17 +33,17 @@ HWND windowOf(void* owner)
 
 } // namespace
 
-uint64_t unixTimeSeconds()
+int64_t unixTimeSeconds()
 {
     FILETIME now;
     GetSystemTimeAsFileTime(&now);
     const uint64_t ticks = (uint64_t(now.dwHighDateTime) << 32) | now.dwLowDateTime; // 100 ns since 1601
-    return ticks / 10000000ull - 11644473600ull;
+    return int64_t(ticks / 10000000ull - 11644473600ull);
 }
 
 bool pathExists(const std::string& path)
 {
-    return !path.empty() && GetFileAttributesW(widen(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+    return !path.empty() && GetFileAttributesW(wideOf(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 std::string ownModulePath()
@@ -54,24 +57,25 @@ std::string ownModulePath()
 
 std::string hostProcessPath() { return modulePathOf(nullptr); }
 
-void* activeOrForegroundWindow()
+NativeWindow ownerOrActiveWindow(NativeWindow window)
 {
-    HWND hwnd = GetActiveWindow();
-    return hwnd ? hwnd : GetForegroundWindow();
+    if (window) return window;
+    if (HWND active = GetActiveWindow()) return active;
+    return GetForegroundWindow();
 }
 
-bool openWithShell(const std::string& target, void* owner)
+bool openInShell(const std::string& target)
 {
     const auto code = reinterpret_cast<INT_PTR>(
-        ShellExecuteW(windowOf(owner), L"open", widen(target).c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+        ShellExecuteW(nullptr, L"open", wideOf(target).c_str(), nullptr, nullptr, SW_SHOWNORMAL));
     return code > 32;
 }
 
 bool startProgramWithVerb(const char* verb, const std::string& program, const std::string& parameters, void* owner)
 {
-    const std::wstring wideParameters = widen(parameters);
-    const auto code = reinterpret_cast<INT_PTR>(ShellExecuteW(windowOf(owner), widen(verb).c_str(),
-                                                              widen(program).c_str(),
+    const std::wstring wideParameters = wideOf(parameters);
+    const auto code = reinterpret_cast<INT_PTR>(ShellExecuteW(windowOf(owner), wideOf(verb).c_str(),
+                                                              wideOf(program).c_str(),
                                                               wideParameters.empty() ? nullptr : wideParameters.c_str(),
                                                               nullptr, SW_SHOWNORMAL));
     return code > 32;
@@ -79,7 +83,7 @@ bool startProgramWithVerb(const char* verb, const std::string& program, const st
 
 int askYesNoCancel(void* owner, const std::string& title, const std::string& text)
 {
-    const int answer = MessageBoxW(windowOf(owner), widen(text).c_str(), widen(title).c_str(),
+    const int answer = MessageBoxW(windowOf(owner), wideOf(text).c_str(), wideOf(title).c_str(),
                                    MB_YESNOCANCEL | MB_ICONINFORMATION | MB_TOPMOST);
     return answer == IDYES || answer == IDNO ? answer : IDCANCEL;
 }

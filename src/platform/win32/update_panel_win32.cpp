@@ -187,7 +187,7 @@ int showUpdatePanel(void* owner, const ReleaseInfo& release, UpdateState state)
     panel.scale = computePanelScale(owner);
 
     const HINSTANCE module = panelModule();
-    const std::wstring className = widen(kPanelWindowClass);
+    const std::wstring className = wideOf(kPanelWindowClass);
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
     wc.style = CS_HREDRAW | CS_VREDRAW;
@@ -210,7 +210,7 @@ int showUpdatePanel(void* owner, const ReleaseInfo& release, UpdateState state)
     // GDI+ for the panel's own painting (counted: the editor's stays).
     uintptr_t gdiplusToken = 0;
     const bool gdiplus = startGdiplus(gdiplusToken);
-    const HWND hwnd = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, className.c_str(), widen(kPanelTitle).c_str(),
+    const HWND hwnd = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, className.c_str(), wideOf(kPanelTitle).c_str(),
                                       WS_POPUP | WS_VISIBLE, x, y, w, h, ownerWindow, nullptr, module, &panel);
     if (!hwnd) {
         if (gdiplus) stopGdiplus(gdiplusToken);

@@ -1,4 +1,4 @@
-// UTF-8 and UTF-16 for the Windows API. Any thread.
+// UTF-8 to UTF-16 for the Windows API calls of the platform files. Any thread.
 #pragma once
 
 #include <windows.h>
@@ -7,20 +7,15 @@
 
 namespace orvane {
 
-inline std::wstring widen(const std::string& utf8)
+// The text as UTF-16; empty when it is not valid UTF-8.
+inline std::wstring wideOf(const std::string& text)
 {
-    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), nullptr, 0);
-    std::wstring wide(size_t(n > 0 ? n : 0), L'\0');
-    if (n > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), &wide[0], n);
-    return wide;
-}
-
-inline std::string narrow(const wchar_t* wide, int length)
-{
-    const int n = WideCharToMultiByte(CP_UTF8, 0, wide, length, nullptr, 0, nullptr, nullptr);
-    std::string utf8(size_t(n > 0 ? n : 0), '\0');
-    if (n > 0) WideCharToMultiByte(CP_UTF8, 0, wide, length, &utf8[0], n, nullptr, nullptr);
-    return utf8;
+    const int n = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
+    if (n <= 0) return {};
+    std::wstring out(static_cast<size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, &out[0], n);
+    out.resize(static_cast<size_t>(n - 1));
+    return out;
 }
 
 } // namespace orvane
