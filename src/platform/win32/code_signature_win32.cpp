@@ -43,7 +43,7 @@ bool hasPublisherSignature(const std::string& path, const std::string& publisher
     data.dwUnionChoice = WTD_CHOICE_FILE;
     data.pFile = &file;
     data.dwStateAction = WTD_STATEACTION_VERIFY;
-    data.dwProvFlags = WTD_SAFER_FLAG;
+    data.dwProvFlags = WTD_CACHE_ONLY_URL_RETRIEVAL; // the editor thread never waits on the network here
 
     GUID action = WINTRUST_ACTION_GENERIC_VERIFY_V2;
     const LONG verdict = WinVerifyTrust(static_cast<HWND>(INVALID_HANDLE_VALUE), &action, &data);
