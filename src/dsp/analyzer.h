@@ -10,6 +10,7 @@
 //                   ──▶ one-pole smoothing per call ──▶ caller's arrays
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <complex>
 #include <cstdint>
@@ -56,17 +57,30 @@ inline void captureAnalyzerSample(AnalyzerRings& rings, float preL, float preR, 
 }
 
 // Audio thread only: the same for `count` consecutive samples, publishing the
-// new ringWrite once at the end.
+// new ringWrite once at the end. Taken in stretches that do not wrap, so each
+// is a plain loop of four loads and four stores per sample.
 inline void captureAnalyzerSamples(AnalyzerRings& rings, const float* preL, const float* preR,
                                    const float* postL, const float* postR, int count)
 {
     const uint32_t w = rings.ringWrite.load(std::memory_order_relaxed);
-    for (int i = 0; i < count; ++i) {
-        const uint32_t j = (w + static_cast<uint32_t>(i)) & uint32_t(kAnalyzerRingSize - 1);
-        rings.preL[j].store(preL[i], std::memory_order_relaxed);
-        rings.preR[j].store(preR[i], std::memory_order_relaxed);
-        rings.postL[j].store(postL[i], std::memory_order_relaxed);
-        rings.postR[j].store(postR[i], std::memory_order_relaxed);
+    for (int done = 0; done < count;) {
+        const int j = static_cast<int>((w + static_cast<uint32_t>(done)) & uint32_t(kAnalyzerRingSize - 1));
+        const int stretch = std::min(count - done, kAnalyzerRingSize - j);
+        std::atomic<float>* const pl = rings.preL + j;
+        std::atomic<float>* const pr = rings.preR + j;
+        std::atomic<float>* const ol = rings.postL + j;
+        std::atomic<float>* const orr = rings.postR + j;
+        const float* const a = preL + done;
+        const float* const b = preR + done;
+        const float* const c = postL + done;
+        const float* const d = postR + done;
+        for (int i = 0; i < stretch; ++i) {
+            pl[i].store(a[i], std::memory_order_relaxed);
+            pr[i].store(b[i], std::memory_order_relaxed);
+            ol[i].store(c[i], std::memory_order_relaxed);
+            orr[i].store(d[i], std::memory_order_relaxed);
+        }
+        done += stretch;
     }
     rings.ringWrite.store(w + static_cast<uint32_t>(count), std::memory_order_release);
 }

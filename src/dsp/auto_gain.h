@@ -9,6 +9,9 @@
 // between, so fades and pauses neither pump nor jump.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+
 #include "dsp/k_weighting.h"
 
 namespace orvane {
@@ -51,5 +54,52 @@ float autoGainReadoutDb(const AutoGainState& s);
 // Audio thread.
 void autoGainStep(const AutoGainCoeffs& c, AutoGainState& s, float dryL, float dryR, float& wetL,
                    float& wetR);
+
+namespace match {
+constexpr float kDryActive = 0.00178f;  // about -55 dBFS: follow the dry level above this
+constexpr float kWetActive = 0.00001f;  // below this the wet level is too small to divide by
+constexpr float kDrySilent = 0.0005f;   // about -66 dBFS: return to unity below this
+constexpr float kMinMatch = 0.2511886f; // -12 dB
+constexpr float kMaxMatch = 3.9810717f; // +12 dB
+
+// One-pole smoothing of a mean square; a non-finite result restarts at 0
+// instead of holding the stage forever.
+inline void smoothPower(float& power, float target, float coeff)
+{
+    power += (target - power) * coeff;
+    if (!std::isfinite(power)) power = 0.0f;
+}
+
+} // namespace match
+
+// The part of autoGainStep after the K-weighting: the K-weighted dry pair
+// kd and wet pair kw to the smoothed powers and the gain, which scales the
+// wet pair. Audio thread.
+inline void matchFromWeighted(const AutoGainCoeffs& c, AutoGainState& s, float kdL, float kdR, float kwL,
+                              float kwR, float& wetL, float& wetR)
+{
+    using namespace match;
+    const float pd = (kdL * kdL + kdR * kdR) * 0.5f;
+    const float pw = (kwL * kwL + kwR * kwR) * 0.5f;
+    smoothPower(s.dryPower, pd, c.cp);
+    smoothPower(s.wetPower, pw, c.cp);
+
+    const float rd = std::sqrt(std::max(s.dryPower, 0.0f));
+    const float rw = std::sqrt(std::max(s.wetPower, 0.0f));
+    float target;
+    if (rd >= kDryActive && rw >= kWetActive) {
+        target = std::clamp(rd / rw, kMinMatch, kMaxMatch);
+    } else if (rd < kDrySilent) {
+        target = 1.0f;
+    } else {
+        target = s.matchGain; // hold
+    }
+
+    s.matchGain += (target - s.matchGain) * c.cg;
+    if (!std::isfinite(s.matchGain)) s.matchGain = 1.0f;
+
+    wetL *= s.matchGain;
+    wetR *= s.matchGain;
+}
 
 } // namespace orvane

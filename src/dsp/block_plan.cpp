@@ -10,15 +10,15 @@ namespace orvane {
 namespace {
 
 // Appends the band's sections to the open run, opening new runs as needed.
-void appendToRun(BlockPlan& plan, BandRuntime& band, bool& runOpen)
+void appendToRun(BlockPlan& plan, BandRuntime& band, int runWidth)
 {
     for (int i = 0; i < band.activeSections; ++i) {
-        WavefrontRun* run = runOpen ? plan.stages[plan.stageCount - 1].run : nullptr;
-        if (!run || run->sections == kWavefrontWidth) {
+        ChainStage* open = plan.stageCount > 0 ? &plan.stages[plan.stageCount - 1] : nullptr;
+        WavefrontRun* run = open ? open->run : nullptr;
+        if (!run || run->sections == runWidth) {
             run = &plan.runs[plan.runCount++];
             run->sections = 0;
-            plan.stages[plan.stageCount++] = ChainStage{run, nullptr, nullptr, nullptr, kRouteStereo, false};
-            runOpen = true;
+            plan.stages[plan.stageCount++] = ChainStage{run, nullptr};
         }
         run->coeffs[run->sections] = &band.packed[i];
         run->slots[run->sections] = &band.slots[i];
@@ -26,15 +26,27 @@ void appendToRun(BlockPlan& plan, BandRuntime& band, bool& runOpen)
     }
 }
 
+void appendToGroup(BlockPlan& plan, const GroupMember& member)
+{
+    ChainStage* open = plan.stageCount > 0 ? &plan.stages[plan.stageCount - 1] : nullptr;
+    BandGroup* group = open ? open->group : nullptr;
+    if (!group) {
+        group = &plan.groups[plan.groupCount++];
+        group->count = 0;
+        plan.stages[plan.stageCount++] = ChainStage{nullptr, group};
+    }
+    group->members[group->count++] = member;
+}
+
 } // namespace
 
 void buildBlockPlan(BlockPlan& plan, EngineAudio& audio, EngineReadouts& readouts,
-                    const EngineSettings& s)
+                    const EngineSettings& s, int runWidth, int vectorDoubles)
 {
     plan.settings = &s;
-    plan.design = DesignContext{s.scale, s.tight != 0};
-    plan.timing = s.tight ? &audio.timing.tight : &audio.timing.smooth;
-    plan.phaseMask = s.tight ? 7u : 15u;
+    plan.timing.design = DesignContext{s.scale, s.tight != 0};
+    plan.timing.envelope = s.tight ? &audio.timing.tight : &audio.timing.smooth;
+    plan.timing.phaseMask = s.tight ? 7u : 15u;
     plan.gOut = std::pow(10.0f, std::clamp(s.outputDb, -18.0f, 18.0f) / 20.0f);
     plan.mix = std::clamp(s.mix, 0.0f, 1.0f);
     plan.nat2x = s.natPhase != 0;
@@ -44,23 +56,22 @@ void buildBlockPlan(BlockPlan& plan, EngineAudio& audio, EngineReadouts& readout
 
     plan.stageCount = 0;
     plan.runCount = 0;
-    bool runOpen = false;
+    plan.groupCount = 0;
     for (int b = 0; b < kBandCount; ++b) {
         const BandSettings& settings = s.bands[b];
         BandRuntime& band = audio.bands[b];
         const bool dynamic = isDynamicBand(settings);
         if (!settings.on) continue;
         if (!dynamic && !plan.bypass && !plan.solo)
-            settleStaticBand(band, settings, plan.design, readouts.dynGainDb[b]);
+            settleStaticBand(band, settings, plan.timing.design, readouts.dynGainDb[b]);
         if (!dynamic && band.activeSections == 0) continue; // transparent
         if (!dynamic && settings.route == kRouteStereo && !band.anyBypassed) {
-            appendToRun(plan, band, runOpen);
+            appendToRun(plan, band, runWidth);
             continue;
         }
-        runOpen = false;
-        plan.stages[plan.stageCount++] =
-            ChainStage{nullptr, &band, &settings, &readouts.dynGainDb[b], settings.route, dynamic};
+        appendToGroup(plan, GroupMember{&band, &settings, &readouts.dynGainDb[b], settings.route, dynamic});
     }
+    for (int r = 0; r < plan.runCount; ++r) layoutRunLanes(plan.runs[r], vectorDoubles);
     plan.stale = false;
 }
 

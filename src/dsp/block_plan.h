@@ -1,10 +1,18 @@
 // What the block driver decides once per settings record rather than once
 // per block or sample: which bands run how, and the block-wide values.
+//
+//   bands in chain order ──▶ stages:  [run: stereo sections of static bands]
+//                                     [group: bands taken frame by frame]  ...
+//
+// A run holds up to the run width of the kernel level (the sections that fit
+// its registers); a group holds the bands that need per-frame work (dynamic
+// bands, routes other than stereo, bands with skipped sections).
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 
+#include "dsp/band_group.h"
 #include "dsp/band_runtime.h"
 #include "dsp/dynamics.h"
 #include "dsp/engine_readouts.h"
@@ -13,20 +21,14 @@
 
 namespace orvane {
 
-// One step of the chain: a wavefront run of stereo sections of static bands,
-// or one band taken sample by sample (dynamic bands, other routes, bands with
-// skipped sections).
+// One step of the chain: a wavefront run or a band group.
 struct ChainStage {
     WavefrontRun* run;
-    BandRuntime* band;
-    const BandSettings* settings;
-    std::atomic<float>* display;
-    int route;
-    bool dynamic;
+    BandGroup* group;
 };
 
-constexpr int kMaxRuns = kBandCount * kMaxSections / kWavefrontWidth;
-constexpr int kMaxStages = kBandCount + kMaxRuns;
+constexpr int kMaxRuns = kBandCount * kMaxSections;
+constexpr int kMaxStages = 2 * kBandCount + kMaxRuns;
 
 struct BlockPlan {
     const EngineSettings* settings = nullptr;
@@ -34,10 +36,10 @@ struct BlockPlan {
     int stageCount = 0;
     WavefrontRun runs[kMaxRuns];
     int runCount = 0;
+    BandGroup groups[kBandCount];
+    int groupCount = 0;
 
-    DesignContext design;
-    const EnvelopeTiming* timing = nullptr;
-    uint32_t phaseMask = 7;
+    BandTiming timing;
     float gOut = 1.0f; // output gain, 10^(outputDb / 20) with outputDb clamped to +-18
     float mix = 1.0f;
     bool nat2x = false;
@@ -49,10 +51,11 @@ struct BlockPlan {
 
 struct EngineAudio;
 
-// Rebuilds the plan for `settings`. Unless the engine is bypassed or soloed,
-// a band that is on but no longer dynamic first returns to its static design,
-// since the plan reads its sections.
+// Rebuilds the plan for `settings` with runs of at most `runWidth` sections
+// laid out for vectors of `vectorDoubles` lanes. Unless the engine is
+// bypassed or soloed, a band that is on but no longer dynamic first returns
+// to its static design, since the plan reads its sections. Audio thread.
 void buildBlockPlan(BlockPlan& plan, EngineAudio& audio, EngineReadouts& readouts,
-                    const EngineSettings& settings);
+                    const EngineSettings& settings, int runWidth, int vectorDoubles);
 
 } // namespace orvane

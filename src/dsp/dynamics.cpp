@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dsp/design_math.h"
+
 namespace orvane {
 
 namespace {
@@ -42,12 +44,17 @@ bool isDynamicBand(const BandSettings& band)
         || band.shape == kShapeHighShelf || band.shape == kShapeTilt;
 }
 
+double detectorLevelDb(double powerEnv, double absEnv, bool tight)
+{
+    double v = std::sqrt(std::max(powerEnv, 1e-12));
+    if (tight) v = 0.35 * v + 0.65 * absEnv; // a mix of RMS and peak
+    return 20.0 * designLog10(std::max(v, 1e-6));
+}
+
 void updateDynamicOffset(BandRuntime& band, const BandSettings& s, const DesignContext& context,
                          std::atomic<float>& displayDb)
 {
-    double v = std::sqrt(std::max(band.powerEnv, 1e-12));
-    if (context.tight) v = 0.35 * v + 0.65 * band.absEnv; // a mix of RMS and peak
-    const double levelDb = 20.0 * std::log10(std::max(v, 1e-6));
+    const double levelDb = detectorLevelDb(band.powerEnv, band.absEnv, context.tight);
     double target = 0.0;
     double speed = 0.0;
     dynamicTarget(s, levelDb, context.tight, target, speed);

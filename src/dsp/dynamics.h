@@ -29,6 +29,10 @@ DynamicsTiming designDynamicsTiming(double fs);
 // (bell, shelves, tilt).
 bool isDynamicBand(const BandSettings& band);
 
+// The detector level in dB from the envelopes: 20 log10 of the RMS, or in
+// TIGHT of 0.35 RMS + 0.65 peak, floored at 1e-6. Pure.
+double detectorLevelDb(double powerEnv, double absEnv, bool tight);
+
 // The offset a dynamic band moves towards at detector level `levelDb`, and the
 // fraction of the remaining distance it moves per update.
 void dynamicTarget(const BandSettings& band, double levelDb, bool tight, double& target,

@@ -8,6 +8,7 @@
 #include "dsp/band_runtime.h"
 #include "dsp/block_plan.h"
 #include "dsp/dynamics.h"
+#include "dsp/engine_kernels.h"
 #include "dsp/engine_settings.h"
 #include "dsp/stereo_halfband.h"
 #include "dsp/stereo_wavefront.h"
@@ -18,14 +19,17 @@ namespace orvane {
 // Frames the driver takes through each pass at once.
 constexpr int kChunkFrames = 256;
 
-// Scratch of the block driver: a chunk of sanitised input and output, and the
-// signal on its way through the bands (two sub-samples per frame in NAT 2X).
+// Scratch of the block driver for one chunk: the sanitised input (also the
+// dry pair outside NAT 2X), the wet and the dry signal as f32, the output,
+// and two buffers the bands pass the signal between (two sub-sample pairs per
+// frame in NAT 2X).
 struct ChunkScratch {
     float inL[kChunkFrames], inR[kChunkFrames];
+    float wetL[kChunkFrames], wetR[kChunkFrames];
+    float dryL[kChunkFrames], dryR[kChunkFrames];
     float outL[kChunkFrames], outR[kChunkFrames];
-    Double2 dry[kChunkFrames]; // NAT 2X: the input through the dry path's half-band pair
-    Double2 signal[2 * kChunkFrames];
-    Double2 backup[2 * kChunkFrames];
+    float weighted[4 * kChunkFrames]; // MATCH: the K-weighted dry and wet pairs
+    Double2 signal[2][2 * kChunkFrames];
 };
 
 struct EngineAudio {
@@ -34,11 +38,15 @@ struct EngineAudio {
     uint32_t sampleCounter = 0;   // processed, non-bypassed samples
     bool soloActive = false;
 
+    // The kernels this engine runs: the best level of this processor unless a
+    // test chose another (useKernelLevel).
+    const EngineKernels* kernels = &engineKernels(bestKernelLevel());
+
     BandRuntime bands[kBandCount];
     DynamicsTiming timing;
 
     // NAT 2X: the wet path's half-band pair and the dry path's twin.
-    StereoHalfbandCoeffs halfband = stereoHalfbandCoeffs();
+    HalfbandLaneCoeffs halfband = halfbandLaneCoeffs();
     StereoUpsampler wetUp, dryUp;
     StereoDownsampler wetDown, dryDown;
 

@@ -61,6 +61,11 @@ void publishControl(EqEngine& engine);
 void processBlock(EqEngine& engine, const float* inL, const float* inR, float* outL, float* outR,
                   int frames);
 
+// Audio thread (or before audio starts): runs the engine's blocks through the
+// kernels of a supported `level` instead of the best one. For tests and
+// benchmarks; every level gives the same output.
+void useKernelLevel(EqEngine& engine, KernelLevel level);
+
 // Editor thread (holding the instance's writer lock, so that the settings it
 // reads are not being written): responses designed from the writer-side
 // settings into scratch sections, never from the audio thread's coefficients.

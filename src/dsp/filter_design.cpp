@@ -3,16 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dsp/design_math.h"
+
 namespace orvane {
 
 namespace {
 
-// A = 10^(g/40), the amplitude term of the RBJ forms. exp is the cheaper way
-// to the same number (to the last bit or so); dynamic bands redesign often.
+// A = 10^(g/40), the amplitude term of the RBJ forms, as e^(g ln 10 / 40):
+// dynamic bands redesign often.
 inline double shelfAmplitude(double gainDb)
 {
     constexpr double kLn10Over40 = 2.302585092994046 / 40.0;
-    return std::exp(gainDb * kLn10Over40);
+    return designExp(gainDb * kLn10Over40);
 }
 
 
@@ -59,14 +61,16 @@ inline double clampTo(double x, double lo, double hi)
 
 inline double square(double x) { return x * x; }
 
+// Divided through by a0: one division and five products.
 BiquadCoeffs normalized(double b0, double b1, double b2, double a0, double a1, double a2)
 {
+    const double inverse = 1.0 / a0;
     BiquadCoeffs c;
-    c.b0 = b0 / a0;
-    c.b1 = b1 / a0;
-    c.b2 = b2 / a0;
-    c.a1 = a1 / a0;
-    c.a2 = a2 / a0;
+    c.b0 = b0 * inverse;
+    c.b1 = b1 * inverse;
+    c.b2 = b2 * inverse;
+    c.a1 = a1 * inverse;
+    c.a2 = a2 * inverse;
     c.bypassed = false;
     return c;
 }
@@ -132,12 +136,13 @@ BiquadCoeffs rbjBandPass(double alpha, double cosW)
 }
 
 // Magnitude-matched numerator (Vicanek): with the poles a1, a2 fixed, fits
-// |H|^2 to 1 at DC, to hn at Nyquist and to targetPower at omega. Returns false
+// |H|^2 to 1 at DC, to hn at Nyquist and to targetPower at omega (given as
+// sin^2(omega / 2)). Returns false
 // when no real numerator exists (K < 0); the caller then falls back to RBJ.
-bool fitMatchedNumerator(double omega, double a1, double a2, double hn, double targetPower,
+bool fitMatchedNumerator(double sinHalfSquared, double a1, double a2, double hn, double targetPower,
                          BiquadCoeffs& c)
 {
-    const double s = square(std::sin(omega / 2.0));
+    const double s = sinHalfSquared;
     const double phi0 = 1.0 - s;
     const double phi1 = s;
     const double phi2 = 4.0 * s * (1.0 - s);
@@ -165,8 +170,9 @@ bool fitMatchedNumerator(double omega, double a1, double a2, double hn, double t
 // H(s) = (s^2 + s*A/Q + 1) / (s^2 + s/(A*Q) + 1), numerator fitted to its
 // magnitude at DC, f0 and Nyquist, so the bell keeps its analog shape near
 // Nyquist where the bilinear RBJ bell is squeezed.
-bool matchedBell(double omega, double A, double q, BiquadCoeffs& c)
+bool matchedBell(const BandDesignInputs& in, double A, double q, BiquadCoeffs& c)
 {
+    const double omega = in.omega;
     const double wn = kPi / std::max(omega, 0.0001);
     const double a2g = A * A;
     const double p = a2g * a2g;
@@ -175,19 +181,20 @@ bool matchedBell(double omega, double A, double q, BiquadCoeffs& c)
     hn = clampTo(hn, std::min(1.0, p), std::max(1.0, p));
 
     const double d = omega / (2.0 * q * A);
-    const double r = std::exp(-d);
+    const double r = designExp(-d);
     const double a2 = r * r;
     const double cc = 1.0 - (d * d) / (omega * omega);
     const double a1 = cc > 0.0 ? -2.0 * r * std::cos(std::sqrt(cc) * omega)
                                : -2.0 * r * std::cosh(std::sqrt(-cc) * omega);
-    return fitMatchedNumerator(omega, a1, a2, hn, p, c);
+    return fitMatchedNumerator(in.sinHalfSquared, a1, a2, hn, p, c);
 }
 
 // Matched high shelf: poles by impulse invariance of the analog shelf prototype
 // H(s) = A*(A*s^2 + s*sqrt(A)/Q + 1) / (s^2 + s*sqrt(A)/Q + A), pole angle capped
 // at 0.985*pi, numerator fitted at DC, f0 (half the gain) and Nyquist.
-bool matchedHighShelf(double omega, double A, double q, BiquadCoeffs& c)
+bool matchedHighShelf(const BandDesignInputs& in, double A, double q, BiquadCoeffs& c)
 {
+    const double omega = in.omega;
     const double wn = kPi / std::max(omega, 0.0001);
     const double sqrtA = std::sqrt(A);
     const double aa = A * A;
@@ -197,12 +204,12 @@ bool matchedHighShelf(double omega, double A, double q, BiquadCoeffs& c)
 
     const double t = omega * sqrtA;
     const double d = t / (2.0 * q);
-    const double r = std::exp(-d);
+    const double r = designExp(-d);
     const double a2 = r * r;
     const double cc = 1.0 - (d * d) / std::max(t * t, 1e-12);
     const double a1 = cc > 0.0 ? -2.0 * r * std::cos(std::min(std::sqrt(cc) * t, kMaxShelfPoleAngle))
                                : -2.0 * r * std::cosh(std::sqrt(-cc) * t);
-    return fitMatchedNumerator(omega, a1, a2, hn, aa, c);
+    return fitMatchedNumerator(in.sinHalfSquared, a1, a2, hn, aa, c);
 }
 
 inline double effectiveGainDb(const BandSettings& band, float scale, double dynOffsetDb)
@@ -232,7 +239,7 @@ int designBell(const BandSettings& band, const BandDesignInputs& in, float scale
 
     const double A = shelfAmplitude(g);
     BiquadCoeffs c;
-    if (in.f0 <= kBellSwitch * in.rate || !matchedBell(in.omega, A, q, c))
+    if (in.f0 <= kBellSwitch * in.rate || !matchedBell(in, A, q, c))
         c = rbjPeaking(A, in.sinW / (2.0 * q), in.cosW);
     emit(out[0], c);
     return 1;
@@ -250,7 +257,7 @@ int designShelf(const BandSettings& band, const BandDesignInputs& in, float scal
     BiquadCoeffs c;
     if (!high)
         c = rbjLowShelf(A, alpha, in.cosW);
-    else if (in.f0 <= kShelfSwitch * in.rate || !matchedHighShelf(in.omega, A, q, c))
+    else if (in.f0 <= kShelfSwitch * in.rate || !matchedHighShelf(in, A, q, c))
         c = rbjHighShelf(A, alpha, in.cosW);
     emit(out[0], c);
     return 1;
@@ -349,6 +356,7 @@ BandDesignInputs prepareBandDesign(const BandSettings& band, double designRate)
     in.omega = kTwoPi * in.f0 / in.rate;
     in.sinW = std::sin(in.omega);
     in.cosW = std::cos(in.omega);
+    in.sinHalfSquared = square(std::sin(in.omega / 2.0));
     return in;
 }
 

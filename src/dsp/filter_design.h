@@ -21,6 +21,7 @@ struct BandDesignInputs {
     double qb;     // q clamped to 0.15..36
     double omega;  // 2*pi*f0/rate
     double sinW, cosW;
+    double sinHalfSquared; // sin^2(omega/2), for the matched forms
 };
 
 // Any thread. The design rate is the host rate, doubled in NAT 2X.

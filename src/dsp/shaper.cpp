@@ -8,25 +8,6 @@ namespace orvane {
 
 namespace {
 
-constexpr int kLogCoshPoints = 513;
-constexpr double kLogCoshScale = 51.2;       // points per unit of |u|
-constexpr double kLogCoshStep = 0.01953125;  // 1 / 51.2, exact in binary
-constexpr double kLogCoshEnd = 10.0;
-constexpr double kLn2 = 0.6931471805599453;
-
-constexpr double kConsoleDrive = 0.42;
-constexpr double kTubeDrive = 0.92;
-constexpr float kTubeEven = 0.032f;
-constexpr float kTubeDcCoeff = 0.0007f;
-
-// Per grid point xi: f0 = log cosh xi, f1 = its first derivative (tanh xi),
-// f2 = half its second derivative ((1 - tanh^2 xi) / 2).
-struct LogCoshPoint {
-    double f0;
-    double f1;
-    double f2;
-};
-
 struct LogCoshTable {
     LogCoshPoint points[kLogCoshPoints];
 };
@@ -45,25 +26,19 @@ LogCoshTable buildLogCoshTable()
     return table;
 }
 
-// Function-local static: built exactly once, thread-safely, on first use.
 // Built once per process when the module loads, before any instance exists,
 // so that the audio thread reads it without a first-use guard.
 const LogCoshTable gLogCoshTable = buildLogCoshTable();
 
-const LogCoshTable& logCoshTable() { return gLogCoshTable; }
-
-// TUBE on one channel: saturate, add a little second harmonic, remove the DC
-// that the asymmetric term creates.
+// TUBE on one channel: saturate, then colour.
 inline float tubeStep(float x, float& previous, float& dc)
 {
-    float t = shaperStep(x, previous, kTubeDrive);
-    t = t + kTubeEven * t * t;
-    dc += (t - dc) * kTubeDcCoeff;
-    if (!std::isfinite(dc)) dc = 0.0f; // a runaway estimate restarts instead of sticking
-    return t - dc;
+    return tubeColour(shaperStep(x, previous, kTubeDrive), dc);
 }
 
 } // namespace
+
+const LogCoshPoint* logCoshPoints() { return gLogCoshTable.points; }
 
 double logCoshLookup(double u)
 {
@@ -71,7 +46,7 @@ double logCoshLookup(double u)
     if (!(a < kLogCoshEnd)) return a - kLn2; // also carries NaN through without indexing
     const int i = static_cast<int>(a * kLogCoshScale + 0.5); // a >= 0: truncation is floor
     const double dx = a - i * kLogCoshStep;
-    const LogCoshPoint& p = logCoshTable().points[i];
+    const LogCoshPoint& p = logCoshPoints()[i];
     return p.f0 + p.f1 * dx + p.f2 * dx * dx;
 }
 

@@ -1,6 +1,13 @@
-// The half-band pair for both channels at once: the same allpass chains as
-// halfband.h, with left and right in the two lanes of one vector, so that
-// each lane computes exactly what the single-channel chain computes.
+// The half-band pair for both channels at once: the allpass chains of
+// halfband.h with both branches and both channels side by side in the four
+// lanes of one vector, so that one step of a section serves all four chains
+// and each lane computes exactly what the single-channel chain computes.
+//
+//   lanes:   [ P0 left | P0 right | P1 left | P1 right ]
+//   up:      in  [x_L, x_R, x_L, x_R]              out [sub0_L, sub0_R, sub1_L, sub1_R]
+//   down:    in  [sub0_L, sub0_R, prev1_L, prev1_R] out (lanes 0,1 + lanes 2,3) / 2
+//
+// Audio thread only; nothing here allocates.
 #pragma once
 
 #include "dsp/halfband.h"
@@ -8,68 +15,119 @@
 
 namespace orvane {
 
-struct StereoAllpassChain {
-    Double2 x1[3] = {};
-    Double2 y1[3] = {};
+// Three sections of the four chains: previous input x1[k], previous output y1[k].
+struct HalfbandLanes {
+    Double4 x1[3] = {};
+    Double4 y1[3] = {};
 };
 
-ORVANE_HOT Double2 allpassChainStep(StereoAllpassChain& chain, const Double2 (&c)[3], Double2 x)
+struct HalfbandLaneCoeffs {
+    Double4 c[3];
+};
+
+inline HalfbandLaneCoeffs halfbandLaneCoeffs()
 {
-    const Mask2 magnitudeBits = {0x7fffffffffffffffLL, 0x7fffffffffffffffLL};
-    const Double2 flushBelow = {1e-24, 1e-24};
-#pragma GCC unroll 3
-    for (int k = 0; k < 3; ++k) {
-        Double2 y = c[k] * (x - chain.y1[k]) + chain.x1[k];
-        const Double2 magnitude = reinterpret_cast<Double2>(reinterpret_cast<Mask2>(y) & magnitudeBits);
-        const Mask2 tiny = magnitude < flushBelow;
-        y = reinterpret_cast<Double2>(reinterpret_cast<Mask2>(y) & ~tiny);
-        chain.x1[k] = x;
-        chain.y1[k] = y;
-        x = y;
+    HalfbandLaneCoeffs h;
+    for (int k = 0; k < 3; ++k)
+        h.c[k] = Double4{kHalfbandBranch0[k], kHalfbandBranch0[k], kHalfbandBranch1[k], kHalfbandBranch1[k]};
+    return h;
+}
+
+// Values below 1e-24 flushed to 0, in pieces of the `Native` lanes the
+// instruction set compares at once (wider compares would go lane by lane).
+template <int Native, class V>
+ORVANE_HOT V flushTiny(V y)
+{
+    constexpr int N = sizeof(V) / sizeof(double);
+    if constexpr (N > Native) {
+        const DoubleVec<N / 2> lo = flushTiny<Native>(pickLanes<V, 0>(y, std::make_index_sequence<N / 2>{}));
+        const DoubleVec<N / 2> hi = flushTiny<Native>(pickLanes<V, N / 2>(y, std::make_index_sequence<N / 2>{}));
+        return concatLanes(lo, hi, std::make_index_sequence<N>{});
+    } else {
+        return absLanes<N>(y) < splatTo<V>(1e-24) ? V{} : y;
     }
+}
+
+// One section of the four chains (or of eight: two pipes side by side):
+// y = c (x - y1) + x1, an output below 1e-24 flushed to 0.
+template <int Native, class V>
+ORVANE_HOT V halfbandSection(V c, V& x1, V& y1, V x)
+{
+    const V y = flushTiny<Native>(c * (x - y1) + x1);
+    x1 = x;
+    y1 = y;
+    return y;
+}
+
+// One step of the four chains: the three sections in turn.
+template <int Native>
+ORVANE_HOT Double4 halfbandStep(const HalfbandLaneCoeffs& h, HalfbandLanes& s, Double4 x)
+{
+#pragma GCC unroll 3
+    for (int k = 0; k < 3; ++k) x = halfbandSection<Native>(h.c[k], s.x1[k], s.y1[k], x);
     return x;
 }
 
-struct StereoHalfbandCoeffs {
-    Double2 branch0[3];
-    Double2 branch1[3];
-};
-
-inline StereoHalfbandCoeffs stereoHalfbandCoeffs()
+// The three sections of the chains as a wavefront over frames: an advance
+// steps section 2 on section 1's last output, section 1 on section 0's last
+// output (both held in y1) and section 0 on a new frame, three steps that do
+// not wait for each other. Call v of a pipe fed with `frames` frames enters
+// frame v, so section k works on frame v - k; calls frames and frames + 1
+// drain it.
+//
+// Bit k of the result is set when section k has a real frame at call v.
+ORVANE_HOT unsigned pipeBusy(int v, int frames)
 {
-    StereoHalfbandCoeffs c;
-    for (int k = 0; k < 3; ++k) {
-        c.branch0[k] = splat(kHalfbandBranch0[k]);
-        c.branch1[k] = splat(kHalfbandBranch1[k]);
-    }
-    return c;
+    unsigned busy = 0;
+    for (int k = 0; k < 3; ++k)
+        if (v - k >= 0 && v - k < frames) busy |= 1u << k;
+    return busy;
 }
 
+// One call on the sections' states: returns section 2's output (of frame
+// v - 2). With Steady every section has a real frame; otherwise only those
+// in `busy` step.
+template <int Native, bool Steady>
+ORVANE_HOT Double4 advancePipe(const HalfbandLaneCoeffs& h, HalfbandLanes& s, Double4 x, unsigned busy)
+{
+    Double4 out = {};
+    if (Steady || (busy & 4u)) out = halfbandSection<Native>(h.c[2], s.x1[2], s.y1[2], s.y1[1]);
+    if (Steady || (busy & 2u)) halfbandSection<Native>(h.c[1], s.x1[1], s.y1[1], s.y1[0]);
+    if (Steady || (busy & 1u)) halfbandSection<Native>(h.c[0], s.x1[0], s.y1[0], x);
+    return out;
+}
+
+ORVANE_HOT Double2 lowPair(Double4 v) { return __builtin_shufflevector(v, v, 0, 1); }
+ORVANE_HOT Double2 highPair(Double4 v) { return __builtin_shufflevector(v, v, 2, 3); }
+ORVANE_HOT Double4 joinPairs(Double2 lo, Double2 hi) { return __builtin_shufflevector(lo, hi, 0, 1, 2, 3); }
+
+// The upsampler of both channels: sub0 = P0(x), sub1 = P1(x), per channel.
 struct StereoUpsampler {
-    StereoAllpassChain p0, p1;
+    HalfbandLanes lanes;
 };
 
+// The downsampler of both channels and the previous sample's sub-sample 1.
 struct StereoDownsampler {
-    StereoAllpassChain p0, p1;
+    HalfbandLanes lanes;
     Double2 previousOdd = {};
 };
 
-// sub0 = P0(x), sub1 = P1(x), per channel.
-ORVANE_HOT void upsample(const StereoHalfbandCoeffs& c, StereoUpsampler& up, Double2 x, Double2& sub0,
-                     Double2& sub1)
+// One frame (L, R) to its two sub-sample pairs, packed as [sub0 | sub1].
+template <int Native>
+ORVANE_HOT Double4 upsampleFrame(const HalfbandLaneCoeffs& h, StereoUpsampler& up, Double2 x)
 {
-    sub0 = allpassChainStep(up.p0, c.branch0, x);
-    sub1 = allpassChainStep(up.p1, c.branch1, x);
+    return halfbandStep<Native>(h, up.lanes, joinPairs(x, x));
 }
 
-// (P0(sub0 of this sample) + P1(sub1 of the previous sample)) / 2, per channel.
-ORVANE_HOT Double2 downsample(const StereoHalfbandCoeffs& c, StereoDownsampler& down, Double2 sub0,
-                          Double2 sub1)
+// The downsampled frame from the output of the four chains:
+// (P0(sub0 of this frame) + P1(sub1 of the previous frame)) / 2 per channel.
+ORVANE_HOT Double2 downsampledFrame(Double4 chains) { return splat(0.5) * (lowPair(chains) + highPair(chains)); }
+
+// True when two upsamplers hold the same state, bit for bit: fed the same
+// input they then give the same sub-samples, so one computation serves both.
+inline bool sameUpsamplerState(const StereoUpsampler& a, const StereoUpsampler& b)
 {
-    const Double2 even = allpassChainStep(down.p0, c.branch0, sub0);
-    const Double2 odd = allpassChainStep(down.p1, c.branch1, down.previousOdd);
-    down.previousOdd = sub1;
-    return splat(0.5) * (even + odd);
+    return std::memcmp(&a.lanes, &b.lanes, sizeof(HalfbandLanes)) == 0;
 }
 
 } // namespace orvane

@@ -1,34 +1,221 @@
-// A run of stereo sections over a chunk of samples as a wavefront: at step t,
-// section j works on sample t - j. Every sample still meets the sections in
-// order and every section still sees its samples in order, so the result is
-// exactly that of running each sample through all sections; but the sections
-// of one step are independent of each other, and the processor can run them
-// side by side instead of waiting for one section's result before the next.
+// A run of stereo sections over a chunk as a wavefront: at step t, section j
+// works on sample t - j. Every sample still meets the sections in order and
+// every section still sees its samples in order, so the result is exactly
+// that of running each sample through all sections; but the sections of one
+// step are independent, so the processor runs them side by side instead of
+// waiting for one section's result before the next.
 //
-// The fast kernel leaves out the per-section test for non-finite results:
-// afterwards the chunk's outputs and states are tested once, and in the rare
-// case that something is not finite, the chunk is run again from a snapshot
-// with the exact per-section handling.
+// The sections sit in the lanes of V vectors of W doubles, a left and a right
+// lane per section, W/2 sections per vector. A run shorter than V*W/2 leaves
+// the first lane pairs of vector 0 unused ("pad"), so that the last section
+// is always the last lane pair of the last vector:
+//
+//   vector 0: [ pad .. | s0 | s1 ]  vector 1: [ s2 | s3 | s4 | s5 ]   (W = 8: four pairs)
+//   each step: inputs shift one pair to the right, the new sample enters at
+//   pair `pad` of vector 0, the output leaves from the last pair.
+//
+// The kernel leaves out the per-section test for non-finite results. A
+// non-finite result leaves a non-finite state behind (the recursion carries
+// it on for good), so testing the states once at the end finds it; then the
+// kernel commits nothing and the caller runs the chunk again, exactly, from
+// its unchanged input.
 #pragma once
+
+#include <algorithm>
+#include <type_traits>
 
 #include "dsp/band_runtime.h"
 #include "dsp/simd.h"
 
 namespace orvane {
 
-// Sections per wavefront: four keep every state and every value in flight in
-// the sixteen vector registers of x86-64.
-constexpr int kWavefrontWidth = 8;
+constexpr int kMaxRunSections = 8;
 
-// Up to four consecutive stereo sections of static bands.
+// Consecutive stereo sections of static bands: at most the run width of the
+// kernel level in use (block_plan.h), with their coefficients also laid out
+// in the lanes of that level's vectors (layoutRunLanes), ready to load.
 struct WavefrontRun {
-    const PackedSection* coeffs[kWavefrontWidth];
-    SectionSlots* slots[kWavefrontWidth];
+    const PackedSection* coeffs[kMaxRunSections];
+    SectionSlots* slots[kMaxRunSections];
     int sections = 0;
+    int pad = 0; // unused lane pairs in front of section 0
+    alignas(64) double coeffLanes[5][2 * kMaxRunSections]; // b0, b1, b2, a1, a2 per lane
+    alignas(64) double sectionLanes[2 * kMaxRunSections];  // section index per lane, -1 in the pad
 };
 
-// Runs `run` over signal[0..length), updating the sections' states. Uses
-// `backup` (length values) as the snapshot for the rare exact re-run.
-void runWavefront(WavefrontRun& run, Double2* signal, int length, Double2* backup);
+// Lays the run's coefficients out for vectors of `vectorDoubles` lanes.
+// Call after the sections are filled in and whenever they change.
+void layoutRunLanes(WavefrontRun& run, int vectorDoubles);
+
+// Sample by sample with the per-section handling of non-finite results.
+// Audio thread.
+void runSectionsExactly(WavefrontRun& run, Double2* x, int length);
+
+// The registers of a run: coefficients, states and the outputs of the last
+// step, lane pair p of vector v holding section v*W/2 + p - pad.
+template <int W, int V>
+struct WavefrontLanes {
+    using Vec = DoubleVec<W>;
+    using Mask = MaskVec<W>;
+    static constexpr int kPairs = W / 2;
+
+    Vec b0[V], b1[V], b2[V], a1[V], a2[V];
+    Vec z1[V], z2[V], y[V];
+    Vec section[V]; // section index per lane; negative for pad lanes
+    int sections;
+
+    ORVANE_HOT explicit WavefrontLanes(const WavefrontRun& run) : sections(run.sections)
+    {
+        for (int v = 0; v < V; ++v) {
+            b0[v] = loadVec<Vec>(run.coeffLanes[0] + v * W);
+            b1[v] = loadVec<Vec>(run.coeffLanes[1] + v * W);
+            b2[v] = loadVec<Vec>(run.coeffLanes[2] + v * W);
+            a1[v] = loadVec<Vec>(run.coeffLanes[3] + v * W);
+            a2[v] = loadVec<Vec>(run.coeffLanes[4] + v * W);
+            section[v] = loadVec<Vec>(run.sectionLanes + v * W);
+            Double2 p1[kPairs], p2[kPairs];
+            for (int p = 0; p < kPairs; ++p) {
+                const int j = v * kPairs + p - run.pad;
+                p1[p] = j >= 0 ? run.slots[j]->z1 : Double2{};
+                p2[p] = j >= 0 ? run.slots[j]->z2 : Double2{};
+            }
+            z1[v] = fromPairs<W>(p1);
+            z2[v] = fromPairs<W>(p2);
+            y[v] = Vec{};
+        }
+    }
+
+    // W / 2 pairs side by side in one vector, built in registers.
+    template <int N>
+    ORVANE_HOT static DoubleVec<N> fromPairs(const Double2* pairs)
+    {
+        if constexpr (N == 2) return pairs[0];
+        else return concatLanes(fromPairs<N / 2>(pairs), fromPairs<N / 2>(pairs + N / 4), std::make_index_sequence<N>{});
+    }
+
+    // Pair 0 of the result is the last pair of `a`, pair p >= 1 is pair p - 1
+    // of `b`: the inputs of the next step from the outputs of this one.
+    ORVANE_HOT static Vec shiftPairs(Vec a, Vec b)
+    {
+        if constexpr (W == 2) {
+            return a;
+        } else {
+            Mask order;
+            for (int i = 0; i < W; ++i) order[i] = W - 2 + i;
+            return __builtin_shuffle(a, b, order);
+        }
+    }
+
+    // One step with sample `in` entering. On a ramp step only the sections
+    // busy with a real sample (0 <= t - section < length) change their state.
+    template <bool Ramp>
+    ORVANE_HOT Double2 step(Double2 in, int t, int length)
+    {
+        const Vec fresh = broadcastPair<W>(in);
+        Vec x[V];
+        x[0] = shiftPairs(fresh, y[0]);
+        if constexpr (W > 2) x[0] = section[0] == Vec{} ? fresh : x[0]; // new samples enter section 0
+#pragma GCC unroll 8
+        for (int v = 1; v < V; ++v) x[v] = shiftPairs(y[v - 1], y[v]);
+#pragma GCC unroll 8
+        for (int v = 0; v < V; ++v) {
+            const Vec out = b0[v] * x[v] + z1[v];
+            const Vec n1 = b1[v] * x[v] - a1[v] * out + z2[v];
+            const Vec n2 = b2[v] * x[v] - a2[v] * out;
+            if constexpr (Ramp) {
+                // Busy: 0 <= t - section < length.
+                const Vec now = splatTo<Vec>(static_cast<double>(t));
+                const Vec ended = splatTo<Vec>(static_cast<double>(t - length));
+                z1[v] = (section[v] <= now) & (section[v] > ended) ? n1 : z1[v];
+                z2[v] = (section[v] <= now) & (section[v] > ended) ? n2 : z2[v];
+            } else {
+                z1[v] = n1;
+                z2[v] = n2;
+            }
+            y[v] = out;
+        }
+        return __builtin_shufflevector(y[V - 1], y[V - 1], W - 2, W - 1);
+    }
+
+    // True when every section's state is finite.
+    ORVANE_HOT bool statesFinite() const
+    {
+        Vec gathered{};
+        for (int v = 0; v < V; ++v) {
+            const Vec bad = (z1[v] - z1[v]) + (z2[v] - z2[v]); // NaN where not finite
+            gathered += section[v] >= Vec{} ? bad : Vec{};
+        }
+        return !anyLane(gathered != gathered);
+    }
+
+    ORVANE_HOT void storeStates(const WavefrontRun& run) const
+    {
+        for (int v = 0; v < V; ++v) {
+            double s1[W], s2[W];
+            storeVec(s1, z1[v]);
+            storeVec(s2, z2[v]);
+            for (int p = 0; p < kPairs; ++p) {
+                const int j = v * kPairs + p - run.pad;
+                if (j < 0) continue;
+                run.slots[j]->z1 = loadVec<Double2>(s1 + 2 * p);
+                run.slots[j]->z2 = loadVec<Double2>(s2 + 2 * p);
+            }
+        }
+    }
+};
+
+// Runs `run` (more than (V-1)*W/2 sections, at most V*W/2, and no more than
+// `length`) over `length` samples: source(t) gives sample t, sink(i, y) takes
+// output i; on success the states, the source and the sink are committed.
+// Returns false, with nothing committed, when a result was not finite; the
+// caller then runs the chunk again exactly.
+template <int W, int V, class Source, class Sink>
+ORVANE_HOT bool runWavefront(WavefrontRun& run, Source source, Sink sink, int length)
+{
+    WavefrontLanes<W, V> lanes(run);
+    const int n = run.sections;
+    // Steady steps: every section busy, the source and the sink past their edges.
+    const int first = std::max(n - 1 + Sink::kHead, Source::kHead);
+    const int last = length - Source::kTail;
+    const auto rampStep = [&](int t) __attribute__((always_inline)) {
+        const Double2 in = t < length ? source.template at<true>(t) : Double2{0.0, 0.0};
+        const Double2 out = lanes.template step<true>(in, t, length);
+        if (t >= n - 1) sink.template put<true>(t - n + 1, out);
+    };
+    const auto steadyStep = [&](int t, auto inParity, auto outParity) __attribute__((always_inline)) {
+        constexpr int kIn = decltype(inParity)::value, kOut = decltype(outParity)::value;
+        sink.template put<false, kOut>(t - n + 1,
+                                       lanes.template step<false>(source.template at<false, kIn>(t), t, length));
+    };
+    using Even = std::integral_constant<int, 0>;
+    using Odd = std::integral_constant<int, 1>;
+    using Unknown = std::integral_constant<int, -1>;
+    const int steps = length + n - 1;
+    int t = 0;
+    for (; t < std::min(first, steps); ++t) rampStep(t);
+    // Two steps at a time, so that a source or sink that works by frames of
+    // two samples knows which sample of its frame each one is.
+    if constexpr (Source::kFramed || Sink::kFramed) {
+        if (t & 1 && t < last) steadyStep(t++, Odd{}, Unknown{});
+        if (((t - n + 1) & 1) == 0) {
+            for (; t + 1 < last; t += 2) {
+                steadyStep(t, Even{}, Even{});
+                steadyStep(t + 1, Odd{}, Odd{});
+            }
+        } else {
+            for (; t + 1 < last; t += 2) {
+                steadyStep(t, Even{}, Odd{});
+                steadyStep(t + 1, Odd{}, Even{});
+            }
+        }
+    }
+    for (; t < last; ++t) steadyStep(t, Unknown{}, Unknown{});
+    for (; t < steps; ++t) rampStep(t);
+    if (!lanes.statesFinite()) return false;
+    lanes.storeStates(run);
+    source.commit();
+    sink.commit();
+    return true;
+}
 
 } // namespace orvane

@@ -1,6 +1,5 @@
 #include "plugin/process_entry.h"
 
-#include <cmath>
 #include <cstring>
 
 #include "dsp/float_mode.h"
@@ -17,13 +16,11 @@ void copyIfDistinct(const float* from, float* to, int32_t frames)
     if (from != to) std::memmove(to, from, sizeof(float) * static_cast<size_t>(frames));
 }
 
+// The block's largest |x| over both inputs (a NaN passed over, an infinity
+// counted), in one vector pass of the engine's kernels.
 void detectSignal(PluginInstance& instance, const float* inL, const float* inR, int32_t frames)
 {
-    float peak = 0.0f;
-    for (int32_t i = 0; i < frames; ++i) {
-        peak = std::fmax(peak, std::fabs(inL[i]));
-        peak = std::fmax(peak, std::fabs(inR[i]));
-    }
+    const float peak = instance.engine.audio.kernels->largestMagnitude(inL, inR, frames);
     if (peak > kSilenceThreshold) {
         instance.silentBlocks = 0;
         instance.signalPresent.store(true, std::memory_order_relaxed);

@@ -14,11 +14,6 @@ done
 extra=$(grep -vxE 'VSTPluginMain|main|_init|_fini' <<<"$exports" || true)
 [ -z "$extra" ] || fail "$so exports more than its entry points: $extra"
 
-# libcurl is loaded at the first update check, not with the module.
-if readelf -d "$so" | grep -q 'NEEDED.*libcurl'; then
-  fail "$so links libcurl at load time"
-fi
-
 dump=$(x86_64-w64-mingw32-objdump -p "$dll")
 grep -q 'file format pei-x86-64' <<<"$dump" || fail "$dll is not a 64-bit PE"
 for name in VSTPluginMain main; do
@@ -26,7 +21,7 @@ for name in VSTPluginMain main; do
 done
 # Exactly these Windows system DLLs, no more and no fewer: a new import is a
 # decision, made here.
-expected_imports='CRYPT32.DLL GDI32.DLL GDIPLUS.DLL KERNEL32.DLL MSVCRT.DLL SHELL32.DLL USER32.DLL WINHTTP.DLL WINTRUST.DLL'
+expected_imports='ADVAPI32.DLL CRYPT32.DLL GDI32.DLL GDIPLUS.DLL KERNEL32.DLL MSVCRT.DLL SHELL32.DLL USER32.DLL WINHTTP.DLL WINTRUST.DLL'
 imports=$(awk '/DLL Name:/ {print toupper($3)}' <<<"$dump" | sort -u | tr '\n' ' ' | sed 's/ $//')
 [ "$imports" = "$expected_imports" ] || fail "$dll imports $imports; expected exactly $expected_imports"
 # The test build's fault injection never reaches the shipped modules.

@@ -1,6 +1,8 @@
 // The block driver against the plain per-sample model of reference_engine.h:
 // random settings, rates, resets and block sizes, with every path (dynamic
-// bands, routes, solo, NAT 2X, bypass, character, MATCH) — bit for bit.
+// bands, routes, solo, NAT 2X, bypass, character, MATCH) — bit for bit, for
+// the kernels of every instruction set (a set this processor lacks is
+// skipped and says so).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -73,11 +75,17 @@ struct Scenario {
     }
 };
 
-TEST(EngineEquivalence, DriverMatchesThePerSampleModelBitForBit)
+class EngineEquivalence : public ::testing::TestWithParam<KernelLevel> {};
+
+TEST_P(EngineEquivalence, DriverMatchesThePerSampleModelBitForBit)
 {
+    const KernelLevel level = GetParam();
+    if (!kernelLevelSupported(level))
+        GTEST_SKIP() << "this processor has no " << kernelLevelName(level) << "; its kernels are not tested here";
     for (unsigned seed = 1; seed <= 40; ++seed) {
         Scenario sc(seed);
         auto engine = std::make_unique<EqEngine>();
+        useKernelLevel(*engine, level);
         ReferenceEngine model;
         std::vector<float> l, r, outL, outR, refL, refR;
         long frames = 0;
@@ -112,15 +120,26 @@ TEST(EngineEquivalence, DriverMatchesThePerSampleModelBitForBit)
                 model.process(l.data(), r.data(), refL.data(), refR.data(), block);
                 for (int i = 0; i < block; ++i) {
                     ASSERT_EQ(std::memcmp(&outL[i], &refL[i], 4), 0)
-                        << "seed " << seed << " segment " << segment << " frame " << frames + i << ": "
+                        << kernelLevelName(level) << " seed " << seed << " segment " << segment << " frame " << frames + i << ": "
                         << outL[i] << " vs " << refL[i] << "\n" << describe(model.s) << " history " << history;
                     ASSERT_EQ(std::memcmp(&outR[i], &refR[i], 4), 0)
-                        << "seed " << seed << " segment " << segment << " frame " << frames + i;
+                        << kernelLevelName(level) << " seed " << seed << " segment " << segment << " frame "
+                        << frames + i;
                 }
                 frames += block;
             }
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Kernels, EngineEquivalence,
+                         ::testing::Values(KernelLevel::Sse2, KernelLevel::Avx2, KernelLevel::Avx512),
+                         [](const ::testing::TestParamInfo<KernelLevel>& info) {
+                             switch (info.param) {
+                             case KernelLevel::Sse2: return std::string("Sse2");
+                             case KernelLevel::Avx2: return std::string("Avx2");
+                             default: return std::string("Avx512");
+                             }
+                         });
 
 } // namespace

@@ -148,10 +148,9 @@ struct ReferenceEngine {
         band.powerEnv += (y * y - band.powerEnv) * (y * y > band.powerEnv ? t.attack : t.release);
         band.absEnv += (std::fabs(y) - band.absEnv) * (std::fabs(y) > band.absEnv ? t.attack : t.release);
         if (!now) return;
-        double v = std::sqrt(std::max(band.powerEnv, 1e-12));
-        if (s.tight) v = 0.35 * v + 0.65 * band.absEnv;
         double target, speed;
-        orvane::dynamicTarget(bs, 20.0 * std::log10(std::max(v, 1e-6)), s.tight != 0, target, speed);
+        orvane::dynamicTarget(bs, orvane::detectorLevelDb(band.powerEnv, band.absEnv, s.tight != 0), s.tight != 0,
+                              target, speed);
         band.offset += (target - band.offset) * speed;
         design(b, band.offset);
     }

@@ -1,6 +1,7 @@
 // The wavefront schedule of stereo sections against one sample at a time
-// through every section: equal bit for bit for every width and length, and
-// the rare non-finite result handled exactly as the per-section step does.
+// through every section: equal bit for bit for every vector shape, number of
+// sections and length; a non-finite result reported with the states left as
+// they were, so that the exact re-run starts from them.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +9,7 @@
 #include <random>
 
 #include "dsp/band_chain.h"
+#include "dsp/chunk_passes.h"
 #include "dsp/stereo_wavefront.h"
 
 using namespace orvane;
@@ -15,9 +17,9 @@ using namespace orvane;
 namespace {
 
 struct Fixture {
-    PackedSection coeffs[kWavefrontWidth];
-    SectionSlots slots[kWavefrontWidth];
-    SectionSlots expectedSlots[kWavefrontWidth];
+    PackedSection coeffs[kMaxRunSections];
+    SectionSlots slots[kMaxRunSections];
+    SectionSlots expectedSlots[kMaxRunSections];
     WavefrontRun run;
 
     Fixture(int sections, std::mt19937& rng)
@@ -41,6 +43,11 @@ struct Fixture {
             for (int j = 0; j < run.sections; ++j) v = sectionStereoStep(coeffs[j], expectedSlots[j], v);
         return x;
     }
+
+    bool statesAre(const SectionSlots* want) const
+    {
+        return std::memcmp(slots, want, sizeof(SectionSlots) * static_cast<size_t>(run.sections)) == 0;
+    }
 };
 
 bool sameBits(const std::vector<Double2>& a, const std::vector<Double2>& b)
@@ -48,35 +55,70 @@ bool sameBits(const std::vector<Double2>& a, const std::vector<Double2>& b)
     return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(Double2)) == 0;
 }
 
-TEST(StereoWavefront, EqualsSampleBySampleForEveryWidthAndLength)
+template <int W, int V>
+void checkShape(std::mt19937& rng)
 {
-    std::mt19937 rng(5);
     std::uniform_real_distribution<double> u(-1.0, 1.0);
-    for (int sections = 1; sections <= kWavefrontWidth; ++sections)
-        for (int length : {1, 2, 3, 5, 7, 8, 9, 16, 33, 512}) {
+    constexpr int kPairs = W / 2;
+    for (int sections = (V - 1) * kPairs + 1; sections <= V * kPairs; ++sections)
+        for (int length : {sections, sections + 1, 2 * sections + 1, 33, 512}) {
             Fixture f(sections, rng);
-            std::vector<Double2> x(length), backup(length);
+            std::vector<Double2> x(length), y(length, Double2{NAN, NAN});
             for (Double2& v : x) v = Double2{u(rng), u(rng)};
-            const std::vector<Double2> want = f.expected(x);
-            runWavefront(f.run, x.data(), length, backup.data());
-            ASSERT_TRUE(sameBits(x, want)) << sections << " sections, " << length << " samples";
-            for (int j = 0; j < sections; ++j)
-                ASSERT_EQ(std::memcmp(&f.slots[j], &f.expectedSlots[j], sizeof(SectionSlots)), 0) << j;
+            PairSource source{x.data()};
+            PairSink sink{y.data()};
+            layoutRunLanes(f.run, W);
+            ASSERT_TRUE((runWavefront<W, V>(f.run, source, sink, length)));
+            ASSERT_TRUE(sameBits(y, f.expected(x))) << W << "x" << V << ", " << sections << " sections, " << length;
+            ASSERT_TRUE(f.statesAre(f.expectedSlots)) << W << "x" << V << ", " << sections << " sections";
         }
 }
 
-TEST(StereoWavefront, NonFiniteResultClearsThatSectionAndPassesItsInput)
+TEST(StereoWavefront, EqualsSampleBySampleForEveryShapeWidthAndLength)
+{
+    std::mt19937 rng(5);
+    checkShape<2, 1>(rng);
+    checkShape<2, 2>(rng);
+    checkShape<2, 3>(rng);
+    checkShape<2, 4>(rng);
+    checkShape<4, 1>(rng);
+    checkShape<4, 2>(rng);
+    checkShape<4, 3>(rng);
+    checkShape<4, 4>(rng);
+    checkShape<8, 1>(rng);
+    checkShape<8, 2>(rng);
+}
+
+template <int W, int V>
+void checkNonFinite(std::mt19937& rng, int sections)
+{
+    Fixture f(sections, rng);
+    SectionSlots before[kMaxRunSections];
+    std::memcpy(before, f.slots, sizeof(before));
+    std::vector<Double2> x(40, Double2{0.25, -0.25}), y(40);
+    x[17] = Double2{INFINITY, 0.5};
+    x[30] = Double2{0.1, NAN};
+    PairSource source{x.data()};
+    PairSink sink{y.data()};
+    layoutRunLanes(f.run, W);
+    EXPECT_FALSE((runWavefront<W, V>(f.run, source, sink, 40))) << W << "x" << V;
+    EXPECT_TRUE(f.statesAre(before)) << W << "x" << V;
+
+    // The exact path clears the section and passes the input on, as the
+    // per-section step does.
+    const std::vector<Double2> want = f.expected(x);
+    runSectionsExactly(f.run, x.data(), 40);
+    EXPECT_TRUE(sameBits(x, want)) << W << "x" << V;
+}
+
+TEST(StereoWavefront, NonFiniteResultLeavesTheStatesForTheExactRun)
 {
     std::mt19937 rng(6);
-    for (int sections : {1, 3, 8}) {
-        Fixture f(sections, rng);
-        std::vector<Double2> x(40, Double2{0.25, -0.25}), backup(40);
-        x[17] = Double2{INFINITY, 0.5};
-        x[30] = Double2{0.1, NAN};
-        const std::vector<Double2> want = f.expected(x);
-        runWavefront(f.run, x.data(), 40, backup.data());
-        ASSERT_TRUE(sameBits(x, want)) << sections;
-    }
+    checkNonFinite<2, 1>(rng, 1);
+    checkNonFinite<2, 3>(rng, 3);
+    checkNonFinite<4, 4>(rng, 8);
+    checkNonFinite<8, 2>(rng, 5);
+    checkNonFinite<8, 2>(rng, 8);
 }
 
 } // namespace

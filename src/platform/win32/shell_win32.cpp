@@ -1,6 +1,6 @@
-// The shell, the module's and the host's paths, message boxes and the
-// clock for the update checker on Windows. Window thread for what shows a
-// window; any thread for the rest.
+// The host's path, programs started with a shell verb and the YES, NO and
+// CANCEL message box, for the update checker on Windows. Window thread for
+// what shows a window; any thread for the rest.
 #include "platform/platform.h"
 
 #include <windows.h>
@@ -33,43 +33,7 @@ HWND windowOf(void* owner)
 
 } // namespace
 
-int64_t unixTimeSeconds()
-{
-    FILETIME now;
-    GetSystemTimeAsFileTime(&now);
-    const uint64_t ticks = (uint64_t(now.dwHighDateTime) << 32) | now.dwLowDateTime; // 100 ns since 1601
-    return int64_t(ticks / 10000000ull - 11644473600ull);
-}
-
-bool pathExists(const std::string& path)
-{
-    return !path.empty() && GetFileAttributesW(wideOf(path).c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-std::string ownModulePath()
-{
-    HMODULE module = nullptr;
-    if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                            reinterpret_cast<LPCWSTR>(&ownModulePath), &module))
-        return {};
-    return modulePathOf(module);
-}
-
 std::string hostProcessPath() { return modulePathOf(nullptr); }
-
-NativeWindow ownerOrActiveWindow(NativeWindow window)
-{
-    if (window) return window;
-    if (HWND active = GetActiveWindow()) return active;
-    return GetForegroundWindow();
-}
-
-bool openInShell(const std::string& target)
-{
-    const auto code = reinterpret_cast<INT_PTR>(
-        ShellExecuteW(nullptr, L"open", wideOf(target).c_str(), nullptr, nullptr, SW_SHOWNORMAL));
-    return code > 32;
-}
 
 bool startProgramWithVerb(const char* verb, const std::string& program, const std::string& parameters, void* owner)
 {

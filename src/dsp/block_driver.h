@@ -1,0 +1,292 @@
+// The block driver's passes over each chunk, as one template over the
+// kernel level's shape; block_driver_<level>.cpp compile it for each level.
+//
+//   host input ──sanitise (vector)──▶ inL/inR ─┬─────────────────────────────────┐ dry (ZERO, solo)
+//                                              ├─▶ [NAT 2X up] ─▶ stages ─▶ [NAT 2X down] ─▶ wetL/wetR
+//                                              │    └─ dry path half-band pair ─▶ dryL/dryR │ dry (NAT 2X)
+//   wet ──character──▶ MATCH ──▶ blend with dry, output gain (vector) ──▶ host output, analyzer, peaks
+//
+// Bands only feed forward, so running stage by stage over a chunk computes
+// exactly what running each sample through all bands computes. A wavefront
+// run reads its input from the previous stage's buffer (or the sanitised
+// input, upsampling on the way in NAT 2X) and writes the other buffer (or the
+// wet signal, downsampling on the way); its input stays intact for the exact
+// re-run after a non-finite result. Groups work in place.
+#pragma once
+
+#include <algorithm>
+#include <cstring>
+#include <type_traits>
+
+#include "dsp/analyzer.h"
+#include "dsp/band_chain.h"
+#include "dsp/band_group.h"
+#include "dsp/chunk_passes.h"
+#include "dsp/eq_engine.h"
+#include "dsp/output_passes.h"
+#include "dsp/stereo_wavefront.h"
+
+// The including block_driver_<level>.cpp sets the instruction set first.
+#ifndef ORVANE_KERNEL_TARGET
+#define ORVANE_KERNEL_TARGET
+#endif
+
+// A piece of the driver compiled as a function of its own, for the level's
+// instruction set and internal to its block_driver_<level>.cpp: the whole
+// driver inlined into one function would take the compiler many minutes.
+#define ORVANE_KERNEL_PIECE static ORVANE_KERNEL_TARGET __attribute__((noinline))
+
+namespace orvane {
+
+// The shape of a kernel level: doubles per vector, vectors of a full run,
+// float lanes of the vector passes.
+template <int Doubles, int RunVectors>
+struct KernelShape {
+    static constexpr int kDoubles = Doubles;
+    static constexpr int kRunVectors = RunVectors;
+    static constexpr int kRunWidth = Doubles / 2 * RunVectors;
+    static constexpr int kFloats = 2 * Doubles;
+};
+
+using Sse2Shape = KernelShape<2, 4>;   // xmm: a section per register, runs of four
+using Avx2Shape = KernelShape<4, 4>;   // ymm: two sections per register, runs of eight
+using Avx512Shape = KernelShape<8, 2>; // zmm: four sections per register, runs of eight
+
+// The driver for each level (block_driver_sse2.cpp, _avx2.cpp, _avx512.cpp).
+void processFramesSse2(EqEngine&, const float*, const float*, float*, float*, int, ChunkPeaks&);
+void processFramesAvx2(EqEngine&, const float*, const float*, float*, float*, int, ChunkPeaks&);
+void processFramesAvx512(EqEngine&, const float*, const float*, float*, float*, int, ChunkPeaks&);
+float largestMagnitudeSse2(const float*, const float*, int);
+float largestMagnitudeAvx2(const float*, const float*, int);
+float largestMagnitudeAvx512(const float*, const float*, int);
+
+// The entry points of a level, for its block_driver_<level>.cpp.
+#define ORVANE_KERNEL_LEVEL_ENTRIES(Level)                                                                    \
+    ORVANE_KERNEL_TARGET void processFrames##Level(EqEngine& engine, const float* inL, const float* inR,      \
+                                                   float* outL, float* outR, int frames, ChunkPeaks& peaks) \
+    {                                                                                                         \
+        processFramesWith<Level##Shape>(engine, inL, inR, outL, outR, frames, peaks);                        \
+    }                                                                                                         \
+    ORVANE_KERNEL_TARGET float largestMagnitude##Level(const float* l, const float* r, int frames)           \
+    {                                                                                                         \
+        return largestMagnitude<Level##Shape::kFloats>(l, r, frames);                                        \
+    }
+
+// The wavefront of V vectors.
+template <class Shape, int V, class Source, class Sink>
+ORVANE_KERNEL_PIECE bool wavefrontPiece(WavefrontRun& run, const Source& source, const Sink& sink, int length)
+{
+    return runWavefront<Shape::kDoubles, V>(run, source, sink, length);
+}
+
+// The run through the wavefront with as many vectors as its sections need.
+template <class Shape, class Source, class Sink>
+ORVANE_HOT bool runFastWavefront(WavefrontRun& run, const Source& source, const Sink& sink, int length)
+{
+    constexpr int kPairs = Shape::kDoubles / 2;
+    const int vectors = (run.sections + kPairs - 1) / kPairs;
+    switch (vectors) {
+    case 1: return wavefrontPiece<Shape, 1>(run, source, sink, length);
+    case 2: if constexpr (Shape::kRunVectors >= 2) return wavefrontPiece<Shape, 2>(run, source, sink, length); break;
+    case 3: if constexpr (Shape::kRunVectors >= 3) return wavefrontPiece<Shape, 3>(run, source, sink, length); break;
+    case 4: if constexpr (Shape::kRunVectors >= 4) return wavefrontPiece<Shape, 4>(run, source, sink, length); break;
+    default: break;
+    }
+    return false;
+}
+
+template <class Shape, class Source, class Sink>
+ORVANE_KERNEL_PIECE void passPiece(const Source& source, const Sink& sink, int length)
+{
+    passThrough(source, sink, length);
+}
+
+// One run from `source` into `sink`. After a non-finite result, or for a
+// chunk shorter than the run, the run goes sample by sample with the
+// per-section handling, through `spare` (which the source does not read).
+template <class Shape, class Source, class Sink>
+ORVANE_HOT void runStage(WavefrontRun& run, const Source& source, const Sink& sink, int length, Double2* spare)
+{
+    if (length >= run.sections && runFastWavefront<Shape>(run, source, sink, length)) return;
+    passPiece<Shape>(source, PairSink{spare}, length);
+    runSectionsExactly(run, spare, length);
+    passPiece<Shape>(PairSource{spare}, sink, length);
+}
+
+// The run's source is either the chunk's first input or a buffer, its sink
+// the chunk's last output or the other buffer.
+template <class Shape, class FirstSource, class LastSink>
+ORVANE_HOT void runStageBetween(WavefrontRun& run, const FirstSource& first, const LastSink& last, Double2* const (&buffers)[2],
+                                int& current, bool isLast, int length)
+{
+    const int next = current == 0 ? 1 : 0;
+    PairSink toBuffer{buffers[next]};
+    if (current < 0) {
+        if (isLast) runStage<Shape>(run, first, last, length, buffers[next]);
+        else runStage<Shape>(run, first, toBuffer, length, buffers[next]);
+    } else {
+        PairSource fromBuffer{buffers[current]};
+        if (isLast) runStage<Shape>(run, fromBuffer, last, length, buffers[next]);
+        else runStage<Shape>(run, fromBuffer, toBuffer, length, buffers[next]);
+    }
+    current = next;
+}
+
+template <class Shape, bool Nat2x>
+ORVANE_KERNEL_PIECE void groupPiece(const BandTiming& timing, const BandGroup& group, Double2* signal, int frames,
+                                    uint32_t counter)
+{
+    runBandGroup<Nat2x>(timing, group, signal, frames, counter);
+}
+
+// The stages of the plan over one chunk; the wet signal ends in wetL/wetR.
+// `first` gives the chunk's input as pairs, `last` takes the chain's output.
+template <class Shape, bool Nat2x, class FirstSource, class LastSink>
+ORVANE_KERNEL_PIECE void runStages(EngineAudio& audio, const FirstSource& first, const LastSink& last, int frames,
+                          uint32_t counter)
+{
+    ChunkScratch& s = audio.scratch;
+    const BlockPlan& plan = audio.plan;
+    const int length = Nat2x ? 2 * frames : frames;
+    Double2* const buffers[2] = {s.signal[0], s.signal[1]};
+    if (plan.stageCount == 0) {
+        passPiece<Shape>(first, last, length);
+        return;
+    }
+    int current = -1; // the signal is still the chunk's input
+    for (int k = 0; k < plan.stageCount; ++k) {
+        const ChainStage& stage = plan.stages[k];
+        const bool isLast = k == plan.stageCount - 1;
+        if (stage.run) {
+            runStageBetween<Shape>(*stage.run, first, last, buffers, current, isLast, length);
+            continue;
+        }
+        if (current < 0) {
+            passPiece<Shape>(first, PairSink{buffers[0]}, length);
+            current = 0;
+        }
+        groupPiece<Shape, Nat2x>(plan.timing, *stage.group, buffers[current], frames, counter);
+        if (isLast) passPiece<Shape>(PairSource{buffers[current]}, last, length);
+    }
+}
+
+// The bands on one chunk of sanitised input; sets where the wet and the dry
+// signal lie.
+template <class Shape>
+ORVANE_HOT void processBands(EngineAudio& audio, int frames, const float*& wetL, const float*& wetR,
+                             const float*& dryL, const float*& dryR)
+{
+    ChunkScratch& s = audio.scratch;
+    const uint32_t counter = audio.sampleCounter;
+    audio.sampleCounter += static_cast<uint32_t>(frames);
+    wetL = s.wetL;
+    wetR = s.wetR;
+    if (audio.plan.nat2x) {
+        const DownsampleSink<Shape::kDoubles> down(audio.halfband, audio.wetDown, s.wetL, s.wetR, frames);
+        // Eight lanes in one register: the upsampler and the dry downsampler
+        // in one pipe; narrower registers keep them apart.
+        using Shared = std::conditional_t<(Shape::kDoubles >= 8), PackedUpsampleSource<Shape::kDoubles>,
+                                          UpsampleSource<Shape::kDoubles, true>>;
+        if (sameUpsamplerState(audio.wetUp, audio.dryUp)) {
+            const Shared up(audio.halfband, audio.wetUp, audio.dryUp, audio.dryDown, s.inL, s.inR, s.dryL, s.dryR,
+                            frames);
+            runStages<Shape, true>(audio, up, down, frames, counter);
+        } else {
+            // Only after a solo fed the dry path alone, until a reset: the
+            // upsamplers in a pass of their own.
+            const UpsampleSource<Shape::kDoubles, false> up(audio.halfband, audio.wetUp, audio.dryUp, audio.dryDown,
+                                                            s.inL, s.inR, s.dryL, s.dryR, frames);
+            passPiece<Shape>(up, PairSink{s.signal[1]}, 2 * frames);
+            runStages<Shape, true>(audio, PairSource{s.signal[1]}, down, frames, counter);
+        }
+        dryL = s.dryL;
+        dryR = s.dryR;
+        return;
+    }
+    dryL = s.inL;
+    dryR = s.inR;
+    if (audio.plan.stageCount == 0) { // the wet signal is the input itself
+        wetL = s.inL;
+        wetR = s.inR;
+        return;
+    }
+    runStages<Shape, false>(audio, FloatPairSource{s.inL, s.inR}, FloatPairSink{s.wetL, s.wetR}, frames,
+                            counter);
+}
+
+// While a band is soloed: the listen pair replaces the chain and the
+// oversampler; the dry path's upsampler keeps running for a partial mix.
+template <class Shape>
+ORVANE_KERNEL_PIECE void processSoloChunk(EngineAudio& audio, int frames)
+{
+    ChunkScratch& s = audio.scratch;
+    audio.sampleCounter += static_cast<uint32_t>(frames);
+    const bool feedDry = audio.plan.mix < 0.999f;
+    for (int i = 0; i < frames; ++i) {
+        const Double2 x = {s.inL[i], s.inR[i]};
+        const Double2 wet = soloListen(audio.bands, *audio.plan.settings, x);
+        if (feedDry) upsampleFrame<Shape::kDoubles>(audio.halfband, audio.dryUp, x);
+        s.wetL[i] = static_cast<float>(wet[0]);
+        s.wetR[i] = static_cast<float>(wet[1]);
+    }
+}
+
+// Character and MATCH on the wet signal in wetL/wetR. The character stage
+// of a sample does not depend on MATCH, so the chunk may go through one
+// stage after the other.
+template <class Shape>
+ORVANE_KERNEL_PIECE void characterAndMatch(EngineAudio& audio, int frames)
+{
+    ChunkScratch& s = audio.scratch;
+    const BlockPlan& plan = audio.plan;
+    characterPass<Shape::kDoubles>(plan.settings->character, audio.character, s.wetL, s.wetR, frames);
+    if (plan.match)
+        matchPass<Shape::kDoubles>(audio.autoGainCoeffs, audio.autoGain, s.inL, s.inR, s.wetL, s.wetR, frames,
+                                   s.weighted);
+}
+
+// The block in chunks: every pass of the plan, then the host's output, the
+// analyzer rings and the peaks.
+template <class Shape>
+ORVANE_HOT void processFramesWith(EqEngine& engine, const float* inL, const float* inR, float* outL,
+                                  float* outR, int frames, ChunkPeaks& peaks)
+{
+    constexpr int F = Shape::kFloats;
+    EngineAudio& audio = engine.audio;
+    ChunkScratch& s = audio.scratch;
+    const BlockPlan& plan = audio.plan;
+    for (int at = 0; at < frames; at += kChunkFrames) {
+        const int n = std::min(kChunkFrames, frames - at);
+        sanitizeInput<F>(inL + at, inR + at, s.inL, s.inR, n, peaks);
+        const float* resultL = s.outL;
+        const float* resultR = s.outR;
+        if (plan.bypass) {
+            resultL = s.inL;
+            resultR = s.inR;
+            peaks.outL = std::max(peaks.outL, peaks.inL);
+            peaks.outR = std::max(peaks.outR, peaks.inR);
+        } else {
+            const float* wetL = s.wetL;
+            const float* wetR = s.wetR;
+            const float* dryL = s.inL;
+            const float* dryR = s.inR;
+            if (plan.solo) processSoloChunk<Shape>(audio, n);
+            else processBands<Shape>(audio, n, wetL, wetR, dryL, dryR);
+            if (plan.settings->character != kCharacterClean || plan.match) {
+                if (wetL != s.wetL) {
+                    std::memcpy(s.wetL, wetL, sizeof(float) * static_cast<size_t>(n));
+                    std::memcpy(s.wetR, wetR, sizeof(float) * static_cast<size_t>(n));
+                    wetL = s.wetL;
+                    wetR = s.wetR;
+                }
+                characterAndMatch<Shape>(audio, n);
+            }
+            blendOutput<F>(wetL, wetR, dryL, dryR, plan.mix, plan.gOut, s.outL, s.outR, n, peaks);
+        }
+        std::memcpy(outL + at, resultL, sizeof(float) * static_cast<size_t>(n));
+        std::memcpy(outR + at, resultR, sizeof(float) * static_cast<size_t>(n));
+        captureAnalyzerSamples(engine.rings, s.inL, s.inR, resultL, resultR, n);
+    }
+}
+
+} // namespace orvane

@@ -1,0 +1,31 @@
+// The engine's block driver compiled once per kernel level (kernel_level.h):
+// the same passes, each with the vector width and the wavefront that fit
+// that level's registers.
+#pragma once
+
+#include "dsp/kernel_level.h"
+
+namespace orvane {
+
+struct EqEngine;
+struct ChunkPeaks;
+
+struct EngineKernels {
+    KernelLevel level;
+    // Sections a wavefront run may hold: as many as fit the register file.
+    int runWidth;
+    // Doubles per vector of the wavefront.
+    int vectorDoubles;
+    // The block's chunks through the passes of the current plan: sanitised
+    // input, bands, output stage, host output, analyzer capture; adds the
+    // block's peaks to `peaks`. Audio thread.
+    void (*processFrames)(EqEngine& engine, const float* inL, const float* inR, float* outL,
+                          float* outR, int frames, ChunkPeaks& peaks);
+    // The largest |x| of two buffers, NaN passed over. Any thread.
+    float (*largestMagnitude)(const float* l, const float* r, int frames);
+};
+
+// The kernels of `level`; call only for a supported level. Any thread.
+const EngineKernels& engineKernels(KernelLevel level);
+
+} // namespace orvane
