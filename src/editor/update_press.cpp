@@ -11,7 +11,7 @@ namespace orvane {
 
 EditorReaction pressUpdateBadge(PluginInstance& instance)
 {
-    OrvaneUpdateShield::runUpdateAction(instance.updateClient, editorWindowId(instance));
+    OrvaneUpdateShield::runUpdateAction(instance.updateClient, editorNativeWindow(instance));
     EditorReaction r;
     r.repaint = true;
     return r;

@@ -33,11 +33,6 @@ void idleEditorWindow(PluginInstance& instance);
 // window's own handlers, such as the host's key-down request).
 void invalidateEditorWindow(PluginInstance& instance);
 
-// The open editor window as the system names it to other connections (an
-// HWND on Windows, an X11 window id on Linux), the owner of the update
-// panel; null while closed.
-void* editorWindowId(const PluginInstance& instance);
-
 // The instance is being destroyed, its window closed: ends its use of the
 // drawing library (GDI+ on Windows, started on the first open).
 void releaseDrawingLibrary(PluginInstance& instance);

@@ -504,12 +504,6 @@ void idleEditorWindow(PluginInstance& instance)
     destroyWindowRecord(instance, w);
 }
 
-void* editorWindowId(const PluginInstance& instance)
-{
-    const EditorWindow* w = instance.editor.window;
-    return w ? reinterpret_cast<void*>(static_cast<uintptr_t>(w->window)) : nullptr;
-}
-
 void invalidateEditorWindow(PluginInstance& instance)
 {
     if (EditorWindow* w = instance.editor.window) w->paintPending = true;
@@ -552,6 +546,8 @@ void answerEditorClipboardRequests(EditorWindow& w)
            || XCheckTypedWindowEvent(w.display, w.window, SelectionClear, &ev))
         handleClipboardEvent(w, ev);
 }
+
+unsigned long editorWindowXid(const EditorWindow& w) { return w.window; }
 
 unsigned long editorTopLevelWindow(EditorWindow& w)
 {

@@ -248,11 +248,6 @@ void invalidateEditorWindow(PluginInstance& instance)
     if (instance.editor.window) InvalidateRect(instance.editor.window->hwnd, nullptr, FALSE);
 }
 
-void* editorWindowId(const PluginInstance& instance)
-{
-    return instance.editor.window ? instance.editor.window->hwnd : nullptr;
-}
-
 void releaseDrawingLibrary(PluginInstance& instance)
 {
     EditorState& editor = instance.editor;
