@@ -13,8 +13,8 @@ class OrvaneUpdateClient;
 constexpr const char* kUpdaterFileName = "OrvaneUpdater.exe";
 
 // Checks, shows the panel (a message box when it cannot be shown) and acts
-// on the answer. `owner` is the editor window (may be null). Returns once
-// the chosen action has been started.
+// on the answer. `owner` is the editor window as platform.h's NativeWindow
+// (may be null). Returns once the chosen action has been started.
 void runUpdateAction(OrvaneUpdateClient& client, void* owner);
 
 // Finds a signed updater (or downloads one) and starts it elevated, else

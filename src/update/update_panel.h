@@ -80,7 +80,8 @@ std::string displayTextOf(const std::string& bytes);
 // Platform: the work area of the monitor nearest `window` (under the pointer
 // without one), the scale for the owner, and the panel itself, which
 // returns its result code once it has closed (kPanelFailed when it could not
-// be shown).
+// be shown). Windows are platform.h's NativeWindow: the owner is the editor
+// window.
 WorkArea workAreaFor(void* window);
 float computePanelScale(void* owner);
 int showUpdatePanel(void* owner, const ReleaseInfo& release, UpdateState state);
