@@ -97,13 +97,14 @@ struct WavefrontLanes {
     // of `b`: the inputs of the next step from the outputs of this one.
     ORVANE_HOT static Vec shiftPairs(Vec a, Vec b)
     {
-        if constexpr (W == 2) {
-            return a;
-        } else {
-            Mask order;
-            for (int i = 0; i < W; ++i) order[i] = W - 2 + i;
-            return __builtin_shuffle(a, b, order);
-        }
+        if constexpr (W == 2) return a;
+        else return shiftPairsWith(a, b, std::make_index_sequence<W>{});
+    }
+
+    template <size_t... I>
+    ORVANE_HOT static Vec shiftPairsWith(Vec a, Vec b, std::index_sequence<I...>)
+    {
+        return __builtin_shufflevector(a, b, int(W - 2 + I)...);
     }
 
     // One step with sample `in` entering. On a ramp step only the sections
@@ -126,7 +127,7 @@ struct WavefrontLanes {
                 // Busy: 0 <= t - section < length.
                 const Vec now = splatTo<Vec>(static_cast<double>(t));
                 const Vec ended = splatTo<Vec>(static_cast<double>(t - length));
-                z1[v] = (section[v] <= now) & (section[v] > ended) ? n1 : z1[v];
+                z1[v] = ((section[v] <= now) & (section[v] > ended)) ? n1 : z1[v];
                 z2[v] = (section[v] <= now) & (section[v] > ended) ? n2 : z2[v];
             } else {
                 z1[v] = n1;
