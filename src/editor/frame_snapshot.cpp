@@ -23,6 +23,8 @@ FrameSnapshot takeFrameSnapshot(PluginInstance& instance)
     frame.abShowsB = instance.history.abShowsB;
     frame.undoAvailable = !instance.history.undoStack.empty();
     frame.snapshotAvailable = instance.snapshotAvailable.load(std::memory_order_relaxed);
+    frame.updateAvailable =
+        instance.updateClient.updateState() == OrvaneUpdateShield::UpdateState::UpdateAvailable;
     frame.shieldTripped = instance.shieldTripped.load(std::memory_order_relaxed);
     frame.signalPresent = instance.signalPresent.load(std::memory_order_relaxed);
     const EngineReadouts& readouts = instance.engine.readouts;

@@ -80,6 +80,51 @@ std::string readProfileString(const std::string& path, const char* section, cons
 // truncated file. False (and no file left behind) on any failure.
 bool replaceFileAtomically(const std::string& path, const std::string& bytes);
 
+// ---- The update checker's needs.
+
+// One HTTP GET: https or http to host:port for the path and query, with the
+// user agent, the system's default proxy and the time-outs given (set on the
+// request itself, resolve and connect bounding the connection and send and
+// receive each wait for the peer); `totalMs` bounds the whole transfer, so a
+// server that trickles cannot hold the caller longer. `refresh` sends the
+// no-cache headers (Pragma and Cache-Control) so that proxies ask the origin
+// server. WinHTTP on Windows, libcurl elsewhere.
+struct HttpGetRequest {
+    bool https = true;
+    std::string host;
+    uint16_t port = 443;
+    std::string pathAndQuery = "/";
+    const char* userAgent = "";
+    uint32_t resolveMs = 0, connectMs = 0, sendMs = 0, receiveMs = 0;
+    uint32_t totalMs = 0;
+    bool refresh = false;
+    size_t maxBodyBytes = 0; // a longer body fails the request
+};
+
+// The response's status code with the whole body in `body`; 0 when no
+// complete answer came (no connection, a time-out, TLS refused, a cut or
+// over-long body). Any thread; it blocks for at most the time-outs.
+int httpGet(const HttpGetRequest& request, std::string& body);
+
+#if defined(_WIN32)
+// The host process's executable; empty when it cannot be had.
+std::string hostProcessPath();
+
+// ShellExecuteW with the verb ("runas", "open"), the parameters, no working
+// folder, shown normally; true when the shell reports success (above 32).
+bool startProgramWithVerb(const char* verb, const std::string& program, const std::string& parameters,
+                          void* owner);
+
+// A modal message box with the information icon, YES, NO and CANCEL, always
+// on top; the answer 6 (YES), 7 (NO) or 2 (CANCEL, and any failure).
+int askYesNoCancel(void* owner, const std::string& title, const std::string& text);
+
+// True when the file carries a valid Authenticode signature that chains to
+// a trusted root (WinVerifyTrust with the generic verify action, no user
+// interface) and whose signer certificate's subject name is `publisher`.
+bool hasPublisherSignature(const std::string& path, const std::string& publisher);
+#endif
+
 } // namespace orvane
 
 // ---- The diagnostics report and its relay ping ----

@@ -68,6 +68,7 @@ void constructInstance(PluginInstance& instance, VstHostCallback hostCallback,
     setSampleRate(instance.engine, instance.sampleRate);
     setProgram(instance, 0);
     instance.history.alternateSettings = instance.settings;
+    instance.updateClient.loadReleaseIdentity(); // no check starts here
     instance.reportIdentity = {kPluginName, kPluginVersion};
     instance.snapshotAvailable.store(sessionFileLooksUsable(kPluginName));
 }
@@ -78,7 +79,11 @@ PluginInstance* createPluginInstance(VstHostCallback hostCallback)
 {
     auto* block = new (std::nothrow) RecordBlock;
     if (!block) return nullptr;
-    auto* instance = new (std::nothrow) PluginInstance;
+    PluginInstance* instance = nullptr;
+    try {
+        instance = new PluginInstance; // its members may allocate (the update client's guard)
+    } catch (...) {
+    }
     if (!instance) {
         delete block;
         return nullptr;

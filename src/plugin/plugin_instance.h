@@ -20,6 +20,7 @@
 #include "plugin/params.h"
 #include "plugin/vst2_abi.h"
 #include "plugin/writer_lock.h"
+#include "update/update_client.h"
 
 namespace orvane {
 
@@ -50,6 +51,7 @@ struct PluginInstance {
     EditorState editor;
     std::atomic<bool> snapshotAvailable{false};
     std::atomic<bool> shieldTripped{false};
+    OrvaneUpdateShield::OrvaneUpdateClient updateClient; // checks only when the badge is pressed
     ReportIdentity reportIdentity;
     WriterLock writerLock;
     ParameterHandoff handoff; // set-parameter values waiting for the writer lock

@@ -16,6 +16,7 @@
 
 #include "host/editor_frames.h"
 #include "host/host_fixture.h"
+#include "host/host_window.h"
 #include "host/test_environment.h"
 
 using namespace orvane;
@@ -53,49 +54,6 @@ ArmFault gArm = nullptr;
 constexpr int kEntryDispatcher = 0;
 constexpr int kEntryWindowProc = 3;
 constexpr int kFaultAccessViolation = 1;
-
-// Runs the messages waiting for this thread's windows for `ms` milliseconds.
-void pumpMessages(DWORD ms)
-{
-    const ULONGLONG end = GetTickCount64() + ms;
-    do {
-        MSG msg;
-        // Bounded by the time as well: while something moves, the repaint
-        // timer keeps a paint waiting.
-        while (GetTickCount64() < end && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        Sleep(1);
-    } while (GetTickCount64() < end);
-}
-
-// The host's window that the editor opens in.
-struct HostWindow {
-    HWND hwnd = nullptr;
-    explicit HostWindow(int w = 1400, int h = 900)
-    {
-        static const bool registered = [] {
-            WNDCLASSEXW wc{};
-            wc.cbSize = sizeof wc;
-            wc.lpfnWndProc = DefWindowProcW;
-            wc.hInstance = GetModuleHandleW(nullptr);
-            wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-            wc.lpszClassName = L"OrvaneEQTestHost";
-            return RegisterClassExW(&wc) != 0;
-        }();
-        if (registered)
-            hwnd = CreateWindowExW(0, L"OrvaneEQTestHost", L"Test host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, w,
-                                   h, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-        pumpMessages(20);
-    }
-    ~HostWindow()
-    {
-        if (hwnd && IsWindow(hwnd)) DestroyWindow(hwnd);
-    }
-    HostWindow(const HostWindow&) = delete;
-    HostWindow& operator=(const HostWindow&) = delete;
-};
 
 HWND findEditor(HWND host) { return host ? FindWindowExW(host, nullptr, kEditorClass, nullptr) : nullptr; }
 

@@ -19,6 +19,7 @@
 
 #include "host/editor_frames.h"
 #include "host/host_fixture.h"
+#include "host/host_window.h"
 #include "host/test_environment.h"
 
 using namespace orvane;
@@ -35,19 +36,6 @@ intptr_t testHostCallback(VstEffectRecord*, int32_t opcode, int32_t, intptr_t, v
 namespace {
 
 constexpr wchar_t kBoxTitle[] = L"Orvane Feedback Shield";
-
-void pumpMessages(DWORD ms)
-{
-    const ULONGLONG end = GetTickCount64() + ms;
-    do {
-        MSG msg;
-        while (GetTickCount64() < end && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        Sleep(1);
-    } while (GetTickCount64() < end);
-}
 
 std::string readFile(const std::string& path)
 {

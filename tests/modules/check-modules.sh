@@ -21,13 +21,18 @@ for name in VSTPluginMain main; do
 done
 # Exactly these Windows system DLLs, no more and no fewer: a new import is a
 # decision, made here.
-expected_imports='ADVAPI32.DLL GDI32.DLL GDIPLUS.DLL KERNEL32.DLL MSVCRT.DLL SHELL32.DLL USER32.DLL WINHTTP.DLL'
+expected_imports='ADVAPI32.DLL CRYPT32.DLL GDI32.DLL GDIPLUS.DLL KERNEL32.DLL MSVCRT.DLL SHELL32.DLL USER32.DLL WINHTTP.DLL WINTRUST.DLL'
 imports=$(awk '/DLL Name:/ {print toupper($3)}' <<<"$dump" | sort -u | tr '\n' ' ' | sed 's/ $//')
 [ "$imports" = "$expected_imports" ] || fail "$dll imports $imports; expected exactly $expected_imports"
 # The test build's fault injection never reaches the shipped modules.
 for module in "$so" "$dll"; do
   if grep -qa -e orvaneTestArmFault -e orvaneTestHoldShieldLog "$module"; then
     fail "$module contains the test build's fault injection"
+  fi
+  # Nor do the update checker's test stand-ins (recorded shell requests, the
+  # release server on 127.0.0.1).
+  if grep -qa -e update_shell_requests -e 'http://127.0.0.1:' "$module"; then
+    fail "$module contains the test build's update stand-ins"
   fi
 done
 dll_exports=$(awk '/\[Ordinal\/Name Pointer\] Table/ {table=1; next} table && /^\s*\[/ {print $NF} table && /^$/ {table=0}' <<<"$dump")

@@ -20,7 +20,7 @@ plugin_win=$(winepath -w "$bin/OrvaneEQ.dll")
 fault_plugin_win=$(winepath -w "$bin/OrvaneEQFaultTest.dll")
 appdata="$build_dir/test-appdata"
 rm -rf "$appdata"
-mkdir -p "$appdata/host" "$appdata/shield" "$appdata/editor" "$appdata/feedback"
+mkdir -p "$appdata/host" "$appdata/shield" "$appdata/editor" "$appdata/feedback" "$appdata/update" "$appdata/release"
 status=0
 run() {
   echo "wine: $*"
@@ -75,4 +75,32 @@ else
   status=1
 fi
 stop_relay
+
+# The release server for the update test, on the port the test build's
+# default sources use; stopped by its process id.
+release_port=$(sed -n 's/^ORVANE_TEST_RELEASE_PORT:[A-Z]*=//p' "$build_dir/CMakeCache.txt")
+release_pid=""
+stop_release_server() {
+  if [ -n "$release_pid" ]; then
+    kill "$release_pid" 2>/dev/null || true
+    wait "$release_pid" 2>/dev/null || true
+    release_pid=""
+  fi
+}
+trap 'stop_relay; stop_release_server; wine_session_stop' EXIT
+python3 "$(dirname "$0")/../update/release_server.py" --port "$release_port" --root "$appdata/release" \
+  --ready "$appdata/release.ready" &
+release_pid=$!
+for _ in $(seq 100); do
+  [ -s "$appdata/release.ready" ] && break
+  sleep 0.1
+done
+if [ -s "$appdata/release.ready" ]; then
+  run "$bin/orvaneeq-update-test.exe" --fault-plugin "$fault_plugin_win" \
+    --appdata "$(winepath -w "$appdata/update")" --release-root "$(winepath -w "$appdata/release")"
+else
+  echo "wine: FAILED: the release server did not start on port $release_port"
+  status=1
+fi
+stop_release_server
 exit $status

@@ -18,6 +18,10 @@ void closeFrameCanvas(Canvas* canvas);
 // The bitmap's Cairo image surface (owned by the bitmap).
 cairo_surface_t* bitmapSurface(CanvasBitmap& bitmap);
 
+// Replaces what a surface (a window's) shows with the bitmap, from its top
+// left corner, and flushes it.
+void presentBitmap(CanvasBitmap& bitmap, cairo_surface_t* target);
+
 // Writes the bitmap as a PNG file; false on failure.
 bool writeBitmapPng(const CanvasBitmap& bitmap, const std::string& path);
 // The same into an open file descriptor, which stays open.

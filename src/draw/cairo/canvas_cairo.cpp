@@ -289,6 +289,16 @@ void closeBitmapCanvas(Canvas* canvas) { closeCanvas(canvas); }
 Canvas* openFrameCanvas(CanvasBitmap& bitmap) { return openCanvas(bitmap, 0.5, CAIRO_ANTIALIAS_DEFAULT); }
 void closeFrameCanvas(Canvas* canvas) { closeCanvas(canvas); }
 
+void presentBitmap(CanvasBitmap& bitmap, cairo_surface_t* target)
+{
+    cairo_t* cr = cairo_create(target);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, bitmap.surface, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(target);
+}
+
 Canvas* openLayerCanvas(CanvasBitmap& bitmap) { return openFrameCanvas(bitmap); }
 void closeLayerCanvas(Canvas* canvas) { closeFrameCanvas(canvas); }
 

@@ -126,12 +126,7 @@ void presentBackBuffer(EditorWindow& w)
         w.surfaceWidth = w.width;
         w.surfaceHeight = w.height;
     }
-    cairo_t* cr = cairo_create(w.surface);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr, bitmapSurface(*w.backBuffer), 0, 0);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(w.surface);
+    presentBitmap(*w.backBuffer, w.surface);
 }
 
 // One whole frame. The back buffer is made again only when the size changed;
@@ -551,6 +546,8 @@ void answerEditorClipboardRequests(EditorWindow& w)
            || XCheckTypedWindowEvent(w.display, w.window, SelectionClear, &ev))
         handleClipboardEvent(w, ev);
 }
+
+unsigned long editorWindowXid(const EditorWindow& w) { return w.window; }
 
 unsigned long editorTopLevelWindow(EditorWindow& w)
 {

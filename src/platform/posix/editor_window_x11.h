@@ -18,6 +18,9 @@ bool takeEditorClipboard(EditorWindow& window, const std::string& text);
 // wait for the host's next idle call.
 void answerEditorClipboardRequests(EditorWindow& window);
 
+// The editor's own X11 window, which other connections can name.
+unsigned long editorWindowXid(const EditorWindow& window);
+
 // The top-level window that holds the editor (the host's), or 0.
 unsigned long editorTopLevelWindow(EditorWindow& window);
 

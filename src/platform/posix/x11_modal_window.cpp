@@ -2,6 +2,8 @@
 
 #include <poll.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "draw/cairo/cairo_canvas.h"
@@ -11,6 +13,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
 #include <X11/keysym.h>
 #include <cairo-xlib.h>
 
@@ -24,6 +27,9 @@ struct X11ModalWindow {
     CanvasBitmap* backBuffer = nullptr;
     cairo_surface_t* surface = nullptr;
     bool focused = false;
+    // A drag: the pointer's offset from the window's corner, on the root.
+    bool dragging = false;
+    int dragX = 0, dragY = 0;
 };
 
 namespace {
@@ -37,6 +43,38 @@ void setAtomProperty(Display* d, Window w, const char* name, const char* value)
                     reinterpret_cast<const unsigned char*>(&atom), 1);
 }
 
+// Rounded corners of diameter `corner`, as rows of rectangles inset along
+// a circle at the top and the bottom.
+void applyRoundedShape(Display* d, Window w, int width, int height, int corner)
+{
+    int shapeEvent = 0, shapeError = 0;
+    const int r = std::min(corner / 2, 64);
+    if (r < 1 || width < 2 * r || height < 2 * r || !XShapeQueryExtension(d, &shapeEvent, &shapeError)) return;
+    XRectangle rows[2 * 64 + 1];
+    int n = 0;
+    for (int i = 0; i < r; ++i) {
+        const double dy = r - (i + 0.5);
+        const int inset = int(std::lround(r - std::sqrt(double(r) * r - dy * dy)));
+        const auto rowWidth = static_cast<unsigned short>(width - 2 * inset);
+        rows[n++] = XRectangle{short(inset), short(i), rowWidth, 1};
+        rows[n++] = XRectangle{short(inset), short(height - 1 - i), rowWidth, 1};
+    }
+    rows[n++] = XRectangle{0, short(r), static_cast<unsigned short>(width), static_cast<unsigned short>(height - 2 * r)};
+    XShapeCombineRectangles(d, w, ShapeBounding, 0, 0, rows, n, ShapeSet, Unsorted);
+}
+
+// No frame: the Motif hints that window managers read (decorations 0), and
+// no task-bar entry.
+void removeDecorations(Display* d, Window w)
+{
+    long motif[5] = {2, 0, 0, 0, 0}; // flags: decorations; functions; decorations; input mode; status
+    const Atom hints = XInternAtom(d, "_MOTIF_WM_HINTS", False);
+    XChangeProperty(d, w, hints, hints, 32, PropModeReplace, reinterpret_cast<unsigned char*>(motif), 5);
+    Atom states[2] = {XInternAtom(d, "_NET_WM_STATE_ABOVE", False), XInternAtom(d, "_NET_WM_STATE_SKIP_TASKBAR", False)};
+    XChangeProperty(d, w, XInternAtom(d, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(states), 2);
+}
+
 void paint(X11ModalWindow& m, const ModalWindowHandlers& h)
 {
     if (!m.backBuffer) m.backBuffer = createBitmap(m.width, m.height);
@@ -44,12 +82,7 @@ void paint(X11ModalWindow& m, const ModalWindowHandlers& h)
     Canvas* canvas = openFrameCanvas(*m.backBuffer);
     h.paint(h.context, *canvas, m.width, m.height);
     closeFrameCanvas(canvas);
-    cairo_t* cr = cairo_create(m.surface);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr, bitmapSurface(*m.backBuffer), 0, 0);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(m.surface);
+    presentBitmap(*m.backBuffer, m.surface);
     XFlush(m.display);
 }
 
@@ -72,7 +105,14 @@ bool handleEvent(X11ModalWindow& m, const ModalWindowHandlers& h, XEvent& ev, bo
     }
     case ButtonPress:
         return ev.xbutton.button == Button1 && h.press && h.press(h.context, ev.xbutton.x, ev.xbutton.y);
+    case ButtonRelease:
+        if (ev.xbutton.button == Button1) m.dragging = false;
+        return false;
     case MotionNotify:
+        if (m.dragging) {
+            XMoveWindow(m.display, m.window, ev.xmotion.x_root - m.dragX, ev.xmotion.y_root - m.dragY);
+            return false;
+        }
         if (h.move && h.move(h.context, ev.xmotion.x, ev.xmotion.y)) paintPending = true;
         return false;
     case ClientMessage:
@@ -87,7 +127,8 @@ bool handleEvent(X11ModalWindow& m, const ModalWindowHandlers& h, XEvent& ev, bo
 
 } // namespace
 
-X11ModalWindow* openModalWindow(const char* title, int width, int height, unsigned long transientFor)
+X11ModalWindow* openModalWindow(const char* title, int width, int height, unsigned long transientFor,
+                                const ModalWindowLook& look)
 {
     Display* display = XOpenDisplay(nullptr);
     if (!display) return nullptr;
@@ -102,14 +143,16 @@ X11ModalWindow* openModalWindow(const char* title, int width, int height, unsign
     int x = (DisplayWidth(display, screen) - width) / 2, y = (DisplayHeight(display, screen) - height) / 2;
     XWindowAttributes owner{};
     Window child = 0;
-    if (transientFor && XGetWindowAttributes(display, transientFor, &owner)) {
+    const Window centreOn = look.centreOn ? look.centreOn : transientFor;
+    if (centreOn && XGetWindowAttributes(display, centreOn, &owner)) {
         int ox = 0, oy = 0;
-        XTranslateCoordinates(display, transientFor, DefaultRootWindow(display), 0, 0, &ox, &oy, &child);
+        XTranslateCoordinates(display, centreOn, DefaultRootWindow(display), 0, 0, &ox, &oy, &child);
         x = ox + (owner.width - width) / 2;
         y = oy + (owner.height - height) / 2;
     }
     XSetWindowAttributes a{};
-    a.event_mask = ExposureMask | KeyPressMask | ButtonPressMask | PointerMotionMask | StructureNotifyMask;
+    a.event_mask = ExposureMask | KeyPressMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask
+                 | StructureNotifyMask;
     a.background_pixmap = None; // every pixel is painted
     m->window = XCreateWindow(display, DefaultRootWindow(display), x, y, unsigned(width), unsigned(height), 0,
                               CopyFromParent, InputOutput, CopyFromParent, CWEventMask | CWBackPixmap, &a);
@@ -122,6 +165,12 @@ X11ModalWindow* openModalWindow(const char* title, int width, int height, unsign
     setAtomProperty(display, m->window, "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DIALOG");
     setAtomProperty(display, m->window, "_NET_WM_STATE", "_NET_WM_STATE_ABOVE");
     if (transientFor) XSetTransientForHint(display, m->window, transientFor);
+    if (look.className) {
+        XClassHint classHint{const_cast<char*>(look.className), const_cast<char*>(look.className)};
+        XSetClassHint(display, m->window, &classHint);
+    }
+    if (look.undecorated) removeDecorations(display, m->window);
+    applyRoundedShape(display, m->window, width, height, look.cornerDiameter);
     XSizeHints* hints = XAllocSizeHints();
     if (hints) {
         hints->flags = PPosition | PMinSize | PMaxSize;
@@ -141,6 +190,19 @@ X11ModalWindow* openModalWindow(const char* title, int width, int height, unsign
         return nullptr;
     }
     return m;
+}
+
+void dragModalWindow(X11ModalWindow& m)
+{
+    Window root = 0, child = 0;
+    int rootX = 0, rootY = 0, x = 0, y = 0, windowX = 0, windowY = 0;
+    unsigned mask = 0;
+    if (!XQueryPointer(m.display, m.window, &root, &child, &rootX, &rootY, &x, &y, &mask)
+        || !XTranslateCoordinates(m.display, m.window, root, 0, 0, &windowX, &windowY, &child))
+        return;
+    m.dragX = rootX - windowX;
+    m.dragY = rootY - windowY;
+    m.dragging = true;
 }
 
 void runModalWindow(X11ModalWindow& m, const ModalWindowHandlers& h)

@@ -30,9 +30,23 @@ struct ModalWindowHandlers {
     void* idleContext = nullptr;
 };
 
+// How the window shows beyond its title and size; the defaults are the
+// message box's.
+struct ModalWindowLook {
+    const char* className = nullptr; // WM_CLASS (name and class) when given
+    int cornerDiameter = 0;          // rounded corners (the Shape extension) when above 1
+    bool undecorated = false;        // no window-manager frame and no task-bar entry
+    unsigned long centreOn = 0;      // the window to centre over; 0: `transientFor`
+};
+
 // Opens and maps the window, centred over `transientFor` (0: on the
 // screen); null without a display or when it cannot be made.
-X11ModalWindow* openModalWindow(const char* title, int width, int height, unsigned long transientFor);
+X11ModalWindow* openModalWindow(const char* title, int width, int height, unsigned long transientFor,
+                                const ModalWindowLook& look = {});
+
+// From a press handler: the window follows the pointer until the left
+// button is released, as a dragged caption would.
+void dragModalWindow(X11ModalWindow& window);
 
 // Runs the window's loop until a handler ends it.
 void runModalWindow(X11ModalWindow& window, const ModalWindowHandlers& handlers);

@@ -1,0 +1,133 @@
+#include "update/update_action.h"
+
+#include <memory>
+
+#include "platform/platform.h"
+#include "update/release_settings.h"
+#include "update/update_client.h"
+#include "update/update_http.h"
+#include "update/update_panel.h"
+#include "update/update_shell.h"
+
+namespace orvane::OrvaneUpdateShield {
+
+namespace {
+
+constexpr const char* kChoiceTitle = "Orvane Audio Suite - Auto-Updater";
+
+bool endsWithDevFolder(const std::string& folder)
+{
+    if (folder.size() < 4) return false;
+    const std::string tail = folder.substr(folder.size() - 4);
+    return tail[0] == '\\' && (tail[1] == 'D' || tail[1] == 'd') && (tail[2] == 'E' || tail[2] == 'e')
+        && (tail[3] == 'V' || tail[3] == 'v');
+}
+
+#if defined(_WIN32)
+// The first updater file that exists and carries the publisher's signature.
+std::string verifiedUpdater(const std::vector<std::string>& candidates)
+{
+    for (const std::string& path : candidates)
+        if (pathExists(path) && hasPublisherSignature(path, releasePublisher())) return path;
+    return {};
+}
+#endif
+
+} // namespace
+
+std::string seedFolderOf(const std::string& modulePath)
+{
+    const size_t slash = modulePath.find_last_of("\\/");
+    return slash == std::string::npos ? modulePath : modulePath.substr(0, slash);
+}
+
+std::vector<std::string> updaterCandidates(const std::string& modulePath, const std::string& developerDir)
+{
+    const std::string seed = seedFolderOf(modulePath);
+    std::vector<std::string> candidates;
+    if (!seed.empty() && !endsWithDevFolder(seed)) candidates.push_back(seed + "\\" + kUpdaterFileName);
+    candidates.push_back(std::string("C:\\Program Files\\VstPlugins\\") + kUpdaterFileName);
+    candidates.push_back(developerDir + "\\" + kUpdaterFileName);
+    candidates.push_back(kUpdaterFileName);
+    candidates.push_back(std::string("C:\\Program Files\\Common Files\\VST3\\") + kUpdaterFileName);
+    return candidates;
+}
+
+std::string updaterParameters(const std::string& hostPath, const std::string& seedFolder)
+{
+    std::string parameters;
+    if (!hostPath.empty()) parameters += " --relaunch \"" + hostPath + "\"";
+    if (!seedFolder.empty()) parameters += " --seed-dir \"" + seedFolder + "\"";
+    return parameters;
+}
+
+bool fetchUpdaterCopy(const std::string& releaseBase, const std::string& defaultUrl, const std::string& target)
+{
+    const std::string first = releaseBase.empty() ? defaultUrl : releaseBase + "/precompiled/" + kUpdaterFileName;
+    if (httpGetFile(first, target)) return true;
+    if (!releaseBase.empty() && httpGetFile(defaultUrl, target)) return true;
+    return pathExists(target); // a copy from an earlier download
+}
+
+std::string updateChoiceText(const std::string& productName, const std::string& installedVersion)
+{
+    return "ORVANE AUDIO SUITE // UPDATE CONTROL\n\n" + productName + " v" + installedVersion
+         + "\n\n[YES] Launch OrvaneUpdater (All 18 Plugins)\n[NO] Open Release Portal\n[CANCEL] Close";
+}
+
+void launchUpdater(OrvaneUpdateClient& client, void* owner)
+{
+#if defined(_WIN32)
+    const ReleaseInfo info = client.releaseInfo();
+    const std::string seed = seedFolderOf(info.modulePath);
+    std::string updater = verifiedUpdater(updaterCandidates(info.modulePath, developerDirectory()));
+
+    char appData[kMaxPath];
+    if (updater.empty() && userAppDataFolder(appData, sizeof appData)) {
+        const std::string folder = std::string(appData) + "\\OrvaneAudio";
+        createFolders(folder.c_str());
+        const std::string target = folder + "\\" + kUpdaterFileName;
+        if (fetchUpdaterCopy(resolveReleaseBaseUrl(), defaultUpdaterUrl(), target)
+            && hasPublisherSignature(target, releasePublisher()))
+            updater = target;
+    }
+    if (updater.empty()) {
+        openPage(releaseRepositoryPage(), owner);
+        return;
+    }
+    const std::string parameters = updaterParameters(hostProcessPath(), seed);
+    // "runas" asks for elevation; declined or impossible, it starts without.
+    if (!startUpdater("runas", updater, parameters, owner)) startUpdater("open", updater, parameters, owner);
+#else
+    (void)client;
+    openPage(releaseRepositoryPage(), owner);
+#endif
+}
+
+void runUpdateAction(OrvaneUpdateClient& client, void* owner)
+{
+    owner = ownerOrActiveWindow(owner);
+    // The guard outlives the client: after the panel's loop, in which the
+    // host may have closed the plug-in, the client is touched only while it lives.
+    const std::shared_ptr<LifeGuard> guard = client.lifeGuard();
+    if (client.alive()) client.checkForUpdate();
+    const ReleaseInfo info = client.releaseInfo();
+    int code = showUpdatePanel(owner, info, client.updateState());
+    if (code == kPanelFailed) {
+#if defined(_WIN32)
+        code = askUpdateChoice(owner, kChoiceTitle, updateChoiceText(info.productName, info.installedVersion));
+#else
+        // The panel fails only when no window can be made on the display,
+        // where no message box could be shown either.
+        code = kPanelClose;
+#endif
+    }
+    {
+        std::lock_guard<std::mutex> lock(guard->mutex);
+        if (!guard->alive) return;
+    }
+    if (code == kPanelRunUpdater) launchUpdater(client, owner);
+    else if (code == kPanelOpenPortal) openPage(releasePortalPage(), owner);
+}
+
+} // namespace orvane::OrvaneUpdateShield
