@@ -123,11 +123,15 @@ struct WavefrontLanes {
             const Vec n1 = b1[v] * x[v] - a1[v] * out + z2[v];
             const Vec n2 = b2[v] * x[v] - a2[v] * out;
             if constexpr (Ramp) {
-                // Busy: 0 <= t - section < length.
-                const Vec now = splatTo<Vec>(static_cast<double>(t));
-                const Vec ended = splatTo<Vec>(static_cast<double>(t - length));
-                z1[v] = (section[v] <= now) & (section[v] > ended) ? n1 : z1[v];
-                z2[v] = (section[v] <= now) & (section[v] > ended) ? n2 : z2[v];
+                // Busy: 0 <= t - section < length, as one comparison,
+                // |t - section - h| <= h with h = (length - 1) / 2 (exact:
+                // small integers and halves), so that every instruction set
+                // selects with the comparison's mask directly.
+                const double h = 0.5 * static_cast<double>(length - 1);
+                const Vec centre = splatTo<Vec>(static_cast<double>(t) - h);
+                const MaskVec<W> busy = absLanes<W>(centre - section[v]) <= splatTo<Vec>(h);
+                z1[v] = busy ? n1 : z1[v];
+                z2[v] = busy ? n2 : z2[v];
             } else {
                 z1[v] = n1;
                 z2[v] = n2;
