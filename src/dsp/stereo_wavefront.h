@@ -51,9 +51,35 @@ void layoutRunLanes(WavefrontRun& run, int vectorDoubles);
 // Audio thread.
 void runSectionsExactly(WavefrontRun& run, Double2* x, int length);
 
+// A sample that a source hands over in lane pair K of a vector of the run's
+// width (a half-band pipe's output), so that one shuffle takes it into
+// section 0.
+template <class Vec, int K>
+struct PairIn {
+    Vec v;
+};
+
+template <class In>
+struct IsPairIn : std::false_type {};
+template <class Vec, int K>
+struct IsPairIn<PairIn<Vec, K>> : std::true_type {};
+
+// The sample itself, from a pair or from its lane pair.
+ORVANE_HOT Double2 pairOf(Double2 x) { return x; }
+
+template <class Vec, int K>
+ORVANE_HOT Double2 pairOf(PairIn<Vec, K> x)
+{
+    return __builtin_shufflevector(x.v, x.v, 2 * K, 2 * K + 1);
+}
+
 // The registers of a run: coefficients, states and the outputs of the last
-// step, lane pair p of vector v holding section v*W/2 + p - pad.
-template <int W, int V>
+// step, lane pair p of vector v holding section v*W/2 + p - pad. `Lean`: the
+// coefficients are read from the run at each step instead of held in
+// registers, which leaves the registers to the states of a source and a sink
+// that work alongside (the half-band pipes of NAT 2X); the loads cost no
+// time on the recursions.
+template <int W, int V, bool Lean = false>
 struct WavefrontLanes {
     using Vec = DoubleVec<W>;
     using Mask = MaskVec<W>;
@@ -62,9 +88,10 @@ struct WavefrontLanes {
     Vec b0[V], b1[V], b2[V], a1[V], a2[V];
     Vec z1[V], z2[V], y[V];
     Vec section[V]; // section index per lane; negative for pad lanes
+    const double* coeffLanes;
     int sections;
 
-    ORVANE_HOT explicit WavefrontLanes(const WavefrontRun& run) : sections(run.sections)
+    ORVANE_HOT explicit WavefrontLanes(const WavefrontRun& run) : coeffLanes(run.coeffLanes[0]), sections(run.sections)
     {
         for (int v = 0; v < V; ++v) {
             b0[v] = loadVec<Vec>(run.coeffLanes[0] + v * W);
@@ -106,22 +133,37 @@ struct WavefrontLanes {
         }
     }
 
-    // One step with sample `in` entering. On a ramp step only the sections
-    // busy with a real sample (0 <= t - section < length) change their state.
-    template <bool Ramp>
-    ORVANE_HOT Double2 step(Double2 in, int t, int length)
+    // One step with sample `in` entering; returns the last vector, whose
+    // last lane pair is the sample leaving the run. On a ramp step only the
+    // sections busy with a real sample (0 <= t - section < length) change
+    // their state. `Full`: a run without pad lanes, whose new sample enters
+    // at pair 0, so that the shuffles that bring it there fold into one.
+    template <bool Ramp, bool Full = false, class In>
+    ORVANE_HOT Vec step(In in, int t, int length)
     {
-        const Vec fresh = broadcastPair<W>(in);
         Vec x[V];
-        x[0] = shiftPairs(fresh, y[0]);
-        if constexpr (W > 2) x[0] = section[0] == Vec{} ? fresh : x[0]; // new samples enter section 0
+        if constexpr (Full && IsPairIn<In>::value && sizeof(In) == sizeof(Vec)) {
+            x[0] = enterFrom(in, std::make_index_sequence<W - 2>{});
+        } else {
+            const Vec fresh = broadcastPair<W>(pairOf(in));
+            x[0] = shiftPairs(fresh, y[0]);
+            if constexpr (W > 2 && !Full) x[0] = section[0] == Vec{} ? fresh : x[0]; // new samples enter section 0
+        }
 #pragma GCC unroll 8
         for (int v = 1; v < V; ++v) x[v] = shiftPairs(y[v - 1], y[v]);
+        const double* c = coeffLanes;
+        if constexpr (Lean) __asm__("" : "+r"(c)); // the compiler may not keep the loads out of the loop
+        constexpr int kStride = 2 * kMaxRunSections;
 #pragma GCC unroll 8
         for (int v = 0; v < V; ++v) {
-            const Vec out = b0[v] * x[v] + z1[v];
-            const Vec n1 = b1[v] * x[v] - a1[v] * out + z2[v];
-            const Vec n2 = b2[v] * x[v] - a2[v] * out;
+            const Vec cb0 = Lean ? loadVec<Vec>(c + v * W) : b0[v];
+            const Vec cb1 = Lean ? loadVec<Vec>(c + kStride + v * W) : b1[v];
+            const Vec cb2 = Lean ? loadVec<Vec>(c + 2 * kStride + v * W) : b2[v];
+            const Vec ca1 = Lean ? loadVec<Vec>(c + 3 * kStride + v * W) : a1[v];
+            const Vec ca2 = Lean ? loadVec<Vec>(c + 4 * kStride + v * W) : a2[v];
+            const Vec out = cb0 * x[v] + z1[v];
+            const Vec n1 = cb1 * x[v] - ca1 * out + z2[v];
+            const Vec n2 = cb2 * x[v] - ca2 * out;
             if constexpr (Ramp) {
                 // Busy: 0 <= t - section < length, as one comparison,
                 // |t - section - h| <= h with h = (length - 1) / 2 (exact:
@@ -138,7 +180,15 @@ struct WavefrontLanes {
             }
             y[v] = out;
         }
-        return __builtin_shufflevector(y[V - 1], y[V - 1], W - 2, W - 1);
+        return y[V - 1];
+    }
+
+    // Section 0's input of a full run: the new sample from lane pair K of the
+    // source's vector, then the outputs of vector 0 shifted by one pair.
+    template <int K, std::size_t... I>
+    ORVANE_HOT Vec enterFrom(PairIn<Vec, K> in, std::index_sequence<I...>) const
+    {
+        return __builtin_shufflevector(in.v, y[0], 2 * K, 2 * K + 1, (W + I)...);
     }
 
     // True when every section's state is finite.
@@ -168,28 +218,38 @@ struct WavefrontLanes {
     }
 };
 
+// The sample in the last lane pair of a vector.
+template <class Vec>
+ORVANE_HOT Double2 lastPair(Vec y)
+{
+    constexpr int n = sizeof(Vec) / sizeof(double);
+    return __builtin_shufflevector(y, y, n - 2, n - 1);
+}
+
 // Runs `run` (more than (V-1)*W/2 sections, at most V*W/2, and no more than
-// `length`) over `length` samples: source(t) gives sample t, sink(i, y) takes
-// output i; on success the states, the source and the sink are committed.
-// Returns false, with nothing committed, when a result was not finite; the
-// caller then runs the chunk again exactly.
-template <int W, int V, class Source, class Sink>
+// `length`; exactly V*W/2 when `Full`) over `length` samples: source(t) gives
+// sample t, sink(i, y) takes output i in the last lane pair of y; on success
+// the states, the source and the sink are committed. Returns false, with
+// nothing committed, when a result was not finite or a watched half-band pipe
+// of the source or the sink needed its flush; the caller then runs the
+// chunk again exactly.
+template <int W, int V, bool Full, class Source, class Sink>
 ORVANE_HOT bool runWavefront(WavefrontRun& run, Source source, Sink sink, int length)
 {
-    WavefrontLanes<W, V> lanes(run);
+    WavefrontLanes<W, V, Source::kFramed || Sink::kFramed> lanes(run);
     const int n = run.sections;
     // Steady steps: every section busy, the source and the sink past their edges.
     const int first = std::max(n - 1 + Sink::kHead, Source::kHead);
     const int last = length - Source::kTail;
     const auto rampStep = [&](int t) __attribute__((always_inline)) {
-        const Double2 in = t < length ? source.template at<true>(t) : Double2{0.0, 0.0};
-        const Double2 out = lanes.template step<true>(in, t, length);
+        const Double2 in = t < length ? pairOf(source.template at<true>(t)) : Double2{0.0, 0.0};
+        const auto out = lanes.template step<true, Full>(in, t, length);
         if (t >= n - 1) sink.template put<true>(t - n + 1, out);
     };
     const auto steadyStep = [&](int t, auto inParity, auto outParity) __attribute__((always_inline)) {
         constexpr int kIn = decltype(inParity)::value, kOut = decltype(outParity)::value;
         sink.template put<false, kOut>(t - n + 1,
-                                       lanes.template step<false>(source.template at<false, kIn>(t), t, length));
+                                       lanes.template step<false, Full>(source.template at<false, kIn>(t), t, length));
     };
     using Even = std::integral_constant<int, 0>;
     using Odd = std::integral_constant<int, 1>;
@@ -215,7 +275,7 @@ ORVANE_HOT bool runWavefront(WavefrontRun& run, Source source, Sink sink, int le
     }
     for (; t < last; ++t) steadyStep(t, Unknown{}, Unknown{});
     for (; t < steps; ++t) rampStep(t);
-    if (!lanes.statesFinite()) return false;
+    if (!lanes.statesFinite() || !source.exact() || !sink.exact()) return false;
     lanes.storeStates(run);
     source.commit();
     sink.commit();
