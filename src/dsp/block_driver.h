@@ -334,10 +334,15 @@ ORVANE_HOT void processFramesWith(EqEngine& engine, const float* inL, const floa
                 }
                 characterAndMatch<Shape>(audio, n);
             }
-            blendOutput<F>(wetL, wetR, dryL, dryR, plan.mix, plan.gOut, s.outL, s.outR, n, peaks);
+            // The chunk's input is in the scratch already, so the host's
+            // buffers may be written even when they are the input's.
+            blendOutput<F>(wetL, wetR, dryL, dryR, plan.mix, plan.gOut, s.outL, s.outR, outL + at, outR + at, n,
+                           peaks);
         }
-        std::memcpy(outL + at, resultL, sizeof(float) * static_cast<size_t>(n));
-        std::memcpy(outR + at, resultR, sizeof(float) * static_cast<size_t>(n));
+        if (plan.bypass) {
+            std::memcpy(outL + at, resultL, sizeof(float) * static_cast<size_t>(n));
+            std::memcpy(outR + at, resultR, sizeof(float) * static_cast<size_t>(n));
+        }
         captureAnalyzerSamples(engine.rings, s.inL, s.inR, resultL, resultR, n);
     }
 }

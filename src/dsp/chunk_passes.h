@@ -81,18 +81,23 @@ ORVANE_HOT void sanitizeInput(const float* inL, const float* inR, float* l, floa
 // out = ((wet - dry) * mix + dry) * gain per channel, a non-finite result
 // written as 0; output peaks.
 template <int F>
+// Written both into outL/outR (for the analyzer) and into the host's
+// hostL/hostR, in that order, so a host that gave one buffer for both
+// channels gets the right one in it.
 ORVANE_HOT void blendOutput(const float* wetL, const float* wetR, const float* dryL, const float* dryR,
-                            float mix, float gain, float* outL, float* outR, int n, ChunkPeaks& peaks)
+                            float mix, float gain, float* outL, float* outR, float* hostL, float* hostR, int n,
+                            ChunkPeaks& peaks)
 {
     const FloatVec<F> m = splatTo<FloatVec<F>>(mix);
     const FloatVec<F> g = splatTo<FloatVec<F>>(gain);
     FloatVec<F> peakL{}, peakR{};
     const float* const in[4] = {wetL, wetR, dryL, dryR};
-    float* const out[2] = {outL, outR};
-    forEachGroup<F, 4, 2>(n, in, out, [&](const FloatVec<F>* x, FloatVec<F>* y) __attribute__((always_inline)) {
+    float* const out[4] = {outL, outR, hostL, hostR};
+    forEachGroup<F, 4, 4>(n, in, out, [&](const FloatVec<F>* x, FloatVec<F>* y) __attribute__((always_inline)) {
         for (int c = 0; c < 2; ++c) {
             const FloatVec<F> o = ((x[c] - x[c + 2]) * m + x[c + 2]) * g;
             y[c] = finiteLanes<F>(o) ? o : FloatVec<F>{};
+            y[c + 2] = y[c];
         }
         peakL = maxLanes<F>(absLanes<F>(y[0]), peakL);
         peakR = maxLanes<F>(absLanes<F>(y[1]), peakR);

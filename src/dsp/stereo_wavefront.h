@@ -32,8 +32,10 @@ namespace orvane {
 constexpr int kMaxRunSections = 8;
 
 // Consecutive stereo sections of static bands: at most the run width of the
-// kernel level in use (block_plan.h), with their coefficients also laid out
-// in the lanes of that level's vectors (layoutRunLanes), ready to load.
+// kernel level in use (block_plan.h), with their coefficients and states
+// also laid out in the lanes of that level's vectors (layoutRunLanes), ready
+// to load. While a plan holds the run, its lanes hold the sections' states;
+// storeRunStates hands them back to the bands' slots.
 struct WavefrontRun {
     const PackedSection* coeffs[kMaxRunSections];
     SectionSlots* slots[kMaxRunSections];
@@ -41,14 +43,19 @@ struct WavefrontRun {
     int pad = 0; // unused lane pairs in front of section 0
     alignas(64) double coeffLanes[5][2 * kMaxRunSections]; // b0, b1, b2, a1, a2 per lane
     alignas(64) double sectionLanes[2 * kMaxRunSections];  // section index per lane, -1 in the pad
+    alignas(64) double stateLanes[2][2 * kMaxRunSections]; // z1, z2 per lane, 0 in the pad
 };
 
-// Lays the run's coefficients out for vectors of `vectorDoubles` lanes.
-// Call after the sections are filled in and whenever they change.
+// Lays the run's coefficients and the states of its slots out for vectors
+// of `vectorDoubles` lanes. Call after the sections are filled in and
+// whenever their coefficients change. Audio thread.
 void layoutRunLanes(WavefrontRun& run, int vectorDoubles);
 
-// Sample by sample with the per-section handling of non-finite results.
-// Audio thread.
+// The states from the run's lanes back into the sections' slots. Audio thread.
+void storeRunStates(const WavefrontRun& run);
+
+// Sample by sample with the per-section handling of non-finite results,
+// on the states in the run's lanes. Audio thread.
 void runSectionsExactly(WavefrontRun& run, Double2* x, int length);
 
 // A sample that a source hands over in lane pair K of a vector of the run's
@@ -100,24 +107,10 @@ struct WavefrontLanes {
             a1[v] = loadVec<Vec>(run.coeffLanes[3] + v * W);
             a2[v] = loadVec<Vec>(run.coeffLanes[4] + v * W);
             section[v] = loadVec<Vec>(run.sectionLanes + v * W);
-            Double2 p1[kPairs], p2[kPairs];
-            for (int p = 0; p < kPairs; ++p) {
-                const int j = v * kPairs + p - run.pad;
-                p1[p] = j >= 0 ? run.slots[j]->z1 : Double2{};
-                p2[p] = j >= 0 ? run.slots[j]->z2 : Double2{};
-            }
-            z1[v] = fromPairs<W>(p1);
-            z2[v] = fromPairs<W>(p2);
+            z1[v] = loadVec<Vec>(run.stateLanes[0] + v * W);
+            z2[v] = loadVec<Vec>(run.stateLanes[1] + v * W);
             y[v] = Vec{};
         }
-    }
-
-    // W / 2 pairs side by side in one vector, built in registers.
-    template <int N>
-    ORVANE_HOT static DoubleVec<N> fromPairs(const Double2* pairs)
-    {
-        if constexpr (N == 2) return pairs[0];
-        else return concatLanes(fromPairs<N / 2>(pairs), fromPairs<N / 2>(pairs + N / 4), std::make_index_sequence<N>{});
     }
 
     // Pair 0 of the result is the last pair of `a`, pair p >= 1 is pair p - 1
@@ -202,18 +195,11 @@ struct WavefrontLanes {
         return !anyLane(gathered != gathered);
     }
 
-    ORVANE_HOT void storeStates(const WavefrontRun& run) const
+    ORVANE_HOT void storeStates(WavefrontRun& run) const
     {
         for (int v = 0; v < V; ++v) {
-            double s1[W], s2[W];
-            storeVec(s1, z1[v]);
-            storeVec(s2, z2[v]);
-            for (int p = 0; p < kPairs; ++p) {
-                const int j = v * kPairs + p - run.pad;
-                if (j < 0) continue;
-                run.slots[j]->z1 = loadVec<Double2>(s1 + 2 * p);
-                run.slots[j]->z2 = loadVec<Double2>(s2 + 2 * p);
-            }
+            storeVec(run.stateLanes[0] + v * W, z1[v]);
+            storeVec(run.stateLanes[1] + v * W, z2[v]);
         }
     }
 };

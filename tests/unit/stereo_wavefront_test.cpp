@@ -44,8 +44,10 @@ struct Fixture {
         return x;
     }
 
-    bool statesAre(const SectionSlots* want) const
+    // The states the run holds in its lanes, handed back to the slots.
+    bool statesAre(const SectionSlots* want)
     {
+        storeRunStates(run);
         return std::memcmp(slots, want, sizeof(SectionSlots) * static_cast<size_t>(run.sections)) == 0;
     }
 };
