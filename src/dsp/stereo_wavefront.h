@@ -117,13 +117,14 @@ struct WavefrontLanes {
     // of `b`: the inputs of the next step from the outputs of this one.
     ORVANE_HOT static Vec shiftPairs(Vec a, Vec b)
     {
-        if constexpr (W == 2) {
-            return a;
-        } else {
-            Mask order;
-            for (int i = 0; i < W; ++i) order[i] = W - 2 + i;
-            return __builtin_shuffle(a, b, order);
-        }
+        if constexpr (W == 2) return a;
+        else return shiftPairsWith(a, b, std::make_index_sequence<W>{});
+    }
+
+    template <size_t... I>
+    ORVANE_HOT static Vec shiftPairsWith(Vec a, Vec b, std::index_sequence<I...>)
+    {
+        return __builtin_shufflevector(a, b, int(W - 2 + I)...);
     }
 
     // One step with sample `in` entering; returns the last vector, whose

@@ -81,3 +81,93 @@ std::string readProfileString(const std::string& path, const char* section, cons
 bool replaceFileAtomically(const std::string& path, const std::string& bytes);
 
 } // namespace orvane
+
+// ---- The diagnostics report and its relay ping ----
+
+namespace orvane {
+
+// Whole seconds of Unix time (UTC). No heap.
+int64_t unixTimeSeconds();
+
+// A moment on the local calendar.
+struct CalendarTime {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+};
+// The local time of `unixSeconds` in the system's current time zone; false
+// when it cannot be converted.
+bool localCalendarTime(int64_t unixSeconds, CalendarTime& out);
+
+// True when anything (a folder, a file) exists at `path`.
+bool pathExists(const std::string& path);
+
+// One HTTP POST, sent whole, whose answer is waited for but not read.
+// posix/http_post_posix.cpp (libcurl) and win32/http_post_win32.cpp (WinHTTP)
+// implement it. Certificates are checked as the system checks them.
+struct HttpPostRequest {
+    bool secure = false;      // https
+    std::string host;         // a name or an address ("[::1]" for IPv6)
+    uint16_t port = 80;
+    std::string path;         // "/v1/feedback"
+    std::string userAgent;
+    std::string headers;      // extra header lines, each ending in CR LF
+    std::string body;
+    int resolveMs = 0, connectMs = 0, sendMs = 0, receiveMs = 0;
+};
+// True when an answer arrived. Any thread; blocks for at most the sum of the
+// time-outs.
+bool httpPost(const HttpPostRequest& request);
+
+// What identifies the machine: the registry's MachineGuid on Windows,
+// /etc/machine-id on Linux (up to its first line end or zero byte, at most
+// 127 bytes); empty when it cannot be read.
+std::string machineGuidText();
+// The serial number of the volume "C:\" on Windows; the id of the root file
+// system (its low 32 bits) on Linux.
+bool systemVolumeSerial(uint32_t& serial);
+
+// The path of the module this code is linked into (the plug-in's .dll or
+// .so, or the program itself); empty when unknown.
+std::string ownModulePath();
+
+// A counted reference on this code's own module, so that a host's unload
+// leaves it mapped until the reference goes; null when it cannot be taken
+// (and in a program, which is never unloaded).
+void* pinOwnModule();
+// Gives a reference back on a thread that is not running from it.
+void releaseModulePin(void* pin);
+// Starts a detached thread with the default stack size running
+// body(context); false when it cannot be started.
+bool startDetachedThread(void (*body)(void*), void* context);
+// Ends the calling thread and gives the pin back in one step, so that the
+// thread never returns into code that may just have been unloaded
+// (FreeLibraryAndExitThread). With a null pin it returns and does nothing.
+void releasePinAndExitThread(void* pin);
+
+// Outward user interface: the real one in win32/outward_win32.cpp and
+// posix/outward_posix.cpp; the native unit tests link a recording one that
+// answers and observes without blocking. A window is a NativeWindow: an HWND
+// on Windows, the editor's window record on Linux. Window thread.
+using NativeWindow = void*;
+
+// The window itself, else (on Windows) the active and then the foreground
+// window; may be null.
+NativeWindow ownerOrActiveWindow(NativeWindow window);
+// Puts 8-bit text on the clipboard; false when the clipboard could not be
+// set. On Linux the editor's window owns the CLIPBOARD selection and
+// answers requests for it while it lives.
+bool setClipboardText(NativeWindow owner, const std::string& text);
+enum class MessageButtons { YesNo, Ok };
+// A modal information box, always on top, with UTF-8 texts; true for YES
+// (or OK). On Linux a small modal X11 window drawn with the canvas.
+bool showMessageBox(NativeWindow owner, const std::string& title, const std::string& text, MessageButtons buttons);
+// Opens a folder or a web page as the shell's "open" verb does (xdg-open on
+// Linux); false when it could not be started.
+bool openInShell(const std::string& target);
+// Starts `program`, found in an absolute folder of PATH, with `argument` as
+// its one argument, without a console window and without waiting; false
+// when it could not be started.
+bool startProcessWithoutConsole(const std::string& program, const std::string& argument);
+// Gives the keyboard focus to the top-level window that holds `window`.
+void focusTopLevelOf(NativeWindow window);
+
+} // namespace orvane

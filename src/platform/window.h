@@ -8,6 +8,8 @@
 // request; closeEditorWindow also runs when the instance is destroyed.
 #pragma once
 
+#include <cstdint>
+
 namespace orvane {
 
 struct PluginInstance;
@@ -34,5 +36,21 @@ void invalidateEditorWindow(PluginInstance& instance);
 // The instance is being destroyed, its window closed: ends its use of the
 // drawing library (GDI+ on Windows, started on the first open).
 void releaseDrawingLibrary(PluginInstance& instance);
+
+// The last painted frame: width x height pixels of 0xAARRGGBB, rows from the
+// top, stridePixels apart; valid until the window paints again or closes.
+struct FramePixels {
+    int width = 0;
+    int height = 0;
+    int stridePixels = 0;
+    const uint32_t* rows = nullptr;
+};
+// False while no window is open or it has not painted a frame yet.
+bool lastEditorFrame(PluginInstance& instance, FramePixels& frame);
+
+// The open window as platform.h's NativeWindow (the HWND on Windows, the
+// window record on Linux), for the owner of dialogs and the clipboard; null
+// while closed.
+void* editorNativeWindow(PluginInstance& instance);
 
 } // namespace orvane

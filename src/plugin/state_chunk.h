@@ -7,10 +7,12 @@
 #include <string>
 
 #include "plugin/params.h"
-#include "plugin/plugin_instance.h"
 
 namespace orvane {
 
+struct PluginInstance;
+
+constexpr char kChunkMagic[] = "OEQ1:";
 constexpr size_t kChunkMinBytes = 6;
 constexpr size_t kChunkMaxBytes = 16384;
 constexpr int kEarlierChunkValues = 88;
@@ -24,7 +26,8 @@ struct ParsedChunk {
 // The chunk text of the instance's program and normalised values.
 std::string buildStateChunk(const PluginInstance& instance);
 
-// Checks the whole text without changing anything; false refuses it.
+// Checks the whole text without changing anything; false refuses it. Pure,
+// any thread (plugin/chunk_parse.cpp).
 bool parseStateChunk(const char* bytes, size_t length, ParsedChunk& out);
 
 // Parses and, when accepted, applies: a program change, then every value.

@@ -21,7 +21,7 @@ for name in VSTPluginMain main; do
 done
 # Exactly these Windows system DLLs, no more and no fewer: a new import is a
 # decision, made here.
-expected_imports='GDI32.DLL GDIPLUS.DLL KERNEL32.DLL MSVCRT.DLL USER32.DLL'
+expected_imports='ADVAPI32.DLL GDI32.DLL GDIPLUS.DLL KERNEL32.DLL MSVCRT.DLL SHELL32.DLL USER32.DLL WINHTTP.DLL'
 imports=$(awk '/DLL Name:/ {print toupper($3)}' <<<"$dump" | sort -u | tr '\n' ' ' | sed 's/ $//')
 [ "$imports" = "$expected_imports" ] || fail "$dll imports $imports; expected exactly $expected_imports"
 # The test build's fault injection never reaches the shipped modules.

@@ -20,7 +20,7 @@ plugin_win=$(winepath -w "$bin/OrvaneEQ.dll")
 fault_plugin_win=$(winepath -w "$bin/OrvaneEQFaultTest.dll")
 appdata="$build_dir/test-appdata"
 rm -rf "$appdata"
-mkdir -p "$appdata/host" "$appdata/shield" "$appdata/editor"
+mkdir -p "$appdata/host" "$appdata/shield" "$appdata/editor" "$appdata/feedback"
 status=0
 run() {
   echo "wine: $*"
@@ -48,4 +48,31 @@ if [ -n "$editor_references" ]; then
 fi
 run "$bin/orvaneeq-editor-test.exe" --plugin "$plugin_win" --fault-plugin "$fault_plugin_win" \
   --appdata "$(winepath -w "$appdata/editor")" "${editor_args[@]}"
+
+# FEEDBK against a native test relay on 127.0.0.1 that answers after 3 s, so
+# that the module outlives the host's unload; stopped by its process id.
+relay_dir="$build_dir/test-relay"
+rm -rf "$relay_dir"
+mkdir -p "$relay_dir"
+relay_pid=""
+stop_relay() {
+  if [ -n "$relay_pid" ]; then
+    kill "$relay_pid" 2>/dev/null || true
+    wait "$relay_pid" 2>/dev/null || true
+    relay_pid=""
+  fi
+}
+trap 'stop_relay; wine_session_stop' EXIT
+python3 "$(dirname "$0")/../relay/relay_server.py" --port-file "$relay_dir/port" --log "$relay_dir/requests.jsonl" \
+  --delay 3 &
+relay_pid=$!
+for _ in $(seq 100); do [ -s "$relay_dir/port" ] && break; sleep 0.1; done
+if [ -s "$relay_dir/port" ]; then
+  run "$bin/orvaneeq-feedback-test.exe" --plugin "$plugin_win" --appdata "$(winepath -w "$appdata/feedback")" \
+    --relay-port "$(cat "$relay_dir/port")" --relay-log "$(winepath -w "$relay_dir/requests.jsonl")"
+else
+  echo "wine: FAILED: the test relay did not start"
+  status=1
+fi
+stop_relay
 exit $status

@@ -27,6 +27,7 @@
 #include "editor/editor_paint.h"
 #include "editor/widgets.h"
 #include "platform/platform.h"
+#include "platform/posix/editor_window_x11.h"
 #include "platform/posix/x11_error_trap.h"
 #include "platform/posix/x11_keys.h"
 #include "plugin/guarded_entry.h"
@@ -39,6 +40,8 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/shape.h>
 #include <cairo-xlib.h>
+
+#include "platform/posix/x11_clipboard.h" // after Xlib, whose types it uses
 
 namespace orvane {
 
@@ -64,6 +67,8 @@ struct EditorWindow {
     Time pressTime = 0;
     int pressX = 0, pressY = 0;
     unsigned forwardedWheelButton = 0; // a wheel press handed on to the parent, awaiting its release
+    Time lastInputTime = CurrentTime; // of the last press or key, for taking the clipboard
+    std::string clipboardText;        // served while the window owns CLIPBOARD
 };
 
 namespace {
@@ -328,9 +333,25 @@ void skipToNewestMotion(EditorWindow& w, XEvent& ev)
     }
 }
 
+// The clipboard's two events; true when `ev` was one of them.
+bool handleClipboardEvent(EditorWindow& w, XEvent& ev)
+{
+    if (ev.type == SelectionRequest) {
+        answerSelectionRequest(w.display, ev.xselectionrequest, w.clipboardText);
+        return true;
+    }
+    if (ev.type == SelectionClear) {
+        w.clipboardText.clear(); // another client owns the clipboard now
+        return true;
+    }
+    return false;
+}
+
 void handleXEvent(EditorWindow& w, XEvent& ev)
 {
-    if (ev.xany.window != w.window) return;
+    if (ev.xany.window != w.window || handleClipboardEvent(w, ev)) return;
+    if (ev.type == ButtonPress) w.lastInputTime = ev.xbutton.time;
+    if (ev.type == KeyPress) w.lastInputTime = ev.xkey.time;
     switch (ev.type) {
     case Expose:
         if (ev.xexpose.count == 0) w.paintPending = true;
@@ -491,6 +512,60 @@ void idleEditorWindow(PluginInstance& instance)
 void invalidateEditorWindow(PluginInstance& instance)
 {
     if (EditorWindow* w = instance.editor.window) w->paintPending = true;
+}
+
+} // namespace orvane
+
+namespace orvane {
+
+bool lastEditorFrame(PluginInstance& instance, FramePixels& frame)
+{
+    const EditorWindow* w = instance.editor.window;
+    if (!w || !w->backBuffer) return false;
+    int stride = 0;
+    const uint32_t* rows = bitmapPixels(*w->backBuffer, stride);
+    if (!rows) return false;
+    frame = FramePixels{bitmapWidth(*w->backBuffer), bitmapHeight(*w->backBuffer), stride, rows};
+    return true;
+}
+
+void* editorNativeWindow(PluginInstance& instance) { return instance.editor.window; }
+
+bool takeEditorClipboard(EditorWindow& w, const std::string& text)
+{
+    ScopedX11ErrorTrap trap(w.display);
+    const Atom clipboard = XInternAtom(w.display, "CLIPBOARD", False);
+    w.clipboardText = text;
+    XSetSelectionOwner(w.display, clipboard, w.window, w.lastInputTime);
+    const bool owned = XGetSelectionOwner(w.display, clipboard) == w.window;
+    if (!owned) w.clipboardText.clear();
+    return owned;
+}
+
+void answerEditorClipboardRequests(EditorWindow& w)
+{
+    if (w.destroyed) return;
+    ScopedX11ErrorTrap trap(w.display);
+    XEvent ev;
+    while (XCheckTypedWindowEvent(w.display, w.window, SelectionRequest, &ev)
+           || XCheckTypedWindowEvent(w.display, w.window, SelectionClear, &ev))
+        handleClipboardEvent(w, ev);
+}
+
+unsigned long editorTopLevelWindow(EditorWindow& w)
+{
+    ScopedX11ErrorTrap trap(w.display);
+    return topLevelOf(w);
+}
+
+void focusEditorTopLevel(EditorWindow& w)
+{
+    ScopedX11ErrorTrap trap(w.display);
+    const Window top = topLevelOf(w);
+    XWindowAttributes a{};
+    if (top && XGetWindowAttributes(w.display, top, &a) && a.map_state == IsViewable)
+        XSetInputFocus(w.display, top, RevertToParent, CurrentTime);
+    XFlush(w.display);
 }
 
 } // namespace orvane

@@ -222,4 +222,22 @@ bool replaceFileAtomically(const std::string& path, const std::string& bytes)
     return true;
 }
 
+int64_t unixTimeSeconds() { return static_cast<int64_t>(std::time(nullptr)); }
+
+bool localCalendarTime(int64_t unixSeconds, CalendarTime& out)
+{
+    const time_t t = static_cast<time_t>(unixSeconds);
+    struct tm local;
+    if (!localtime_r(&t, &local)) return false;
+    out = CalendarTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+                       local.tm_sec};
+    return true;
+}
+
+bool pathExists(const std::string& path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0;
+}
+
 } // namespace orvane

@@ -258,3 +258,25 @@ void releaseDrawingLibrary(PluginInstance& instance)
 }
 
 } // namespace orvane
+
+namespace orvane {
+
+bool lastEditorFrame(PluginInstance& instance, FramePixels& frame)
+{
+    const EditorWindow* window = instance.editor.window;
+    DIBSECTION dib{};
+    if (!window || !window->bufferBitmap || GetObjectW(window->bufferBitmap, sizeof dib, &dib) != sizeof dib
+        || !dib.dsBm.bmBits)
+        return false;
+    GdiFlush(); // GDI+ may still be drawing into the section
+    frame = FramePixels{window->bufferWidth, window->bufferHeight, window->bufferWidth,
+                        static_cast<const uint32_t*>(dib.dsBm.bmBits)};
+    return true;
+}
+
+void* editorNativeWindow(PluginInstance& instance)
+{
+    return instance.editor.window ? instance.editor.window->hwnd : nullptr;
+}
+
+} // namespace orvane

@@ -255,4 +255,31 @@ bool replaceFileAtomically(const std::string& path, const std::string& bytes)
     return true;
 }
 
+int64_t unixTimeSeconds()
+{
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    const uint64_t ticks = (static_cast<uint64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+    constexpr uint64_t kUnixEpoch = 116444736000000000ull; // 1970-01-01 in 100 ns ticks since 1601
+    return static_cast<int64_t>((ticks - kUnixEpoch) / 10000000ull);
+}
+
+bool localCalendarTime(int64_t unixSeconds, CalendarTime& out)
+{
+    if (unixSeconds < 0) return false;
+    const uint64_t ticks = static_cast<uint64_t>(unixSeconds) * 10000000ull + 116444736000000000ull;
+    FILETIME utc{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+    SYSTEMTIME universal, local;
+    if (!FileTimeToSystemTime(&utc, &universal) || !SystemTimeToTzSpecificLocalTime(nullptr, &universal, &local))
+        return false;
+    out = CalendarTime{local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute, local.wSecond};
+    return true;
+}
+
+bool pathExists(const std::string& path)
+{
+    std::wstring wide;
+    return toWide(path, wide) && GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
 } // namespace orvane
