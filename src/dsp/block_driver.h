@@ -163,7 +163,7 @@ template <class Shape, bool Nat2x>
 ORVANE_KERNEL_PIECE void groupPiece(const BandTiming& timing, const BandGroup& group, Double2* signal, int frames,
                                     uint32_t counter)
 {
-    runBandGroup<Nat2x>(timing, group, signal, frames, counter);
+    runBandGroup<Shape::kDoubles, Nat2x>(timing, group, signal, frames, counter);
 }
 
 // The stages of the plan over one chunk; the wet signal ends in wetL/wetR.
