@@ -14,6 +14,11 @@
 #include "dsp/engine_settings.h"
 #include "dsp/simd.h"
 
+// Set by the block_driver_<level>.cpp that includes this.
+#ifndef ORVANE_KERNEL_TARGET
+#define ORVANE_KERNEL_TARGET
+#endif
+
 namespace orvane {
 
 // 20 log10 of the RMS, or in TIGHT of 0.35 RMS + 0.65 peak, floored at 1e-6.
@@ -56,9 +61,12 @@ struct DynamicLane {
 // The update of `count` (1 .. Native) dynamic bands at once, each as
 // updateDynamicOffset does it: the level against the threshold moves the
 // offset, and a band whose offset moved is redesigned, bells in the RBJ form
-// in lanes, the others one at a time.
+// in lanes, the others one at a time. A function of its own, compiled for
+// the including kernel level's instruction set: it runs once per update
+// period, and inlined into every loop that updates it would cost the
+// compiler minutes.
 template <int Native>
-ORVANE_HOT void updateDynamicLanes(const DynamicLane* lanes, int count, float scale, bool tight)
+static ORVANE_KERNEL_TARGET __attribute__((noinline)) void updateDynamicLanes(const DynamicLane* lanes, int count, float scale, bool tight)
 {
     static_assert(Native >= 2, "lanes of a vector");
     using Vec = DoubleVec<Native>;
