@@ -95,9 +95,9 @@ ORVANE_HOT SectionLanes<T> guardedOf(SectionLanes<T> c)
     const T a2 = clampOf(c.a2, -0.999999999, 0.999999999);
     const T m = (a2 + 1.0) * 0.9999999999;
     const T a1 = clampOf(c.a1, -m, m);
-    const LaneMask<T> far = maxOf<T>(absOf(a2 - c.a2), absOf(a1 - c.a1)) > constant<T>(1e-8);
-    const LaneMask<T> identity = notMask(finite) | (edge & far);
-    const LaneMask<T> pulled = finite & edge & notMask(far);
+    const LaneMask<T> tooFar = maxOf<T>(absOf(a2 - c.a2), absOf(a1 - c.a1)) > constant<T>(1e-8);
+    const LaneMask<T> identity = notMask(finite) | (edge & tooFar);
+    const LaneMask<T> pulled = finite & edge & notMask(tooFar);
     const T zero = constant<T>(0.0);
     return {choose<T>(identity, constant<T>(1.0), c.b0),
             choose<T>(identity, zero, c.b1),
