@@ -21,7 +21,7 @@ namespace orvane {
 // scaled by 2^k (k from -1021 to 1023 in the range left, so 2^k is a normal
 // double and the scaling exact). Overflows to +inf, underflows to 0, NaN
 // stays NaN.
-template <class T>
+template <class T, class = typename LaneTraits<T>::Mask>
 ORVANE_HOT T designExp(T x)
 {
     constexpr double kLog2e = 1.4426950408889634;
@@ -60,7 +60,7 @@ ORVANE_HOT T designExp(T x)
 // ln m = 2 atanh(f) with f = (m - 1) / (m + 1), |f| < 0.172, from its series
 // to f^19 (remainder below 1e-17). Zero, negative, subnormal or non-finite x
 // go to the library function, which the callers never give.
-template <class T>
+template <class T, class = typename LaneTraits<T>::Mask>
 ORVANE_HOT T designLog10(T x)
 {
     const LaneMask<T> normal = (x >= constant<T>(2.2250738585072014e-308)) & (x <= constant<T>(1.7976931348623157e308));
@@ -98,5 +98,9 @@ ORVANE_HOT T designLog10(T x)
         return result;
     }
 }
+
+// For one double; a float argument becomes a double here.
+inline double designExp(double x) { return designExp<double>(x); }
+inline double designLog10(double x) { return designLog10<double>(x); }
 
 } // namespace orvane

@@ -149,8 +149,13 @@ ORVANE_HOT bool anyNonFinite(Double2 v)
 // filter designs, which the audio thread runs for several bands in lanes at
 // once): the comparison results, choosing by them, and the bits of a value.
 // For a double the mask is a bool.
+// Only doubles and vectors of doubles: a float must not reach the
+// functions written over T (it would take their bits as a double's).
 template <class T>
-struct LaneTraits {
+struct LaneTraits;
+
+template <>
+struct LaneTraits<double> {
     using Mask = bool;
     using Bits = unsigned long long;
     static constexpr int kLanes = 1;
