@@ -73,10 +73,19 @@ float largestMagnitudeAvx512(const float*, const float*, int);
     }
 
 // The wavefront of V vectors.
-template <class Shape, int V, class Source, class Sink>
+template <class Shape, int V, bool Full, class Source, class Sink>
 ORVANE_KERNEL_PIECE bool wavefrontPiece(WavefrontRun& run, const Source& source, const Sink& sink, int length)
 {
-    return runWavefront<Shape::kDoubles, V>(run, source, sink, length);
+    return runWavefront<Shape::kDoubles, V, Full>(run, source, sink, length);
+}
+
+// Runs without pad lanes on the widest registers get a kernel of their own,
+// whose input shuffles fold into one.
+template <class Shape, int V, class Source, class Sink>
+ORVANE_HOT bool wavefrontOfWidth(WavefrontRun& run, const Source& source, const Sink& sink, int length)
+{
+    if (Shape::kDoubles >= 8 && run.pad == 0) return wavefrontPiece<Shape, V, true>(run, source, sink, length);
+    return wavefrontPiece<Shape, V, false>(run, source, sink, length);
 }
 
 // The run through the wavefront with as many vectors as its sections need.
@@ -86,48 +95,66 @@ ORVANE_HOT bool runFastWavefront(WavefrontRun& run, const Source& source, const 
     constexpr int kPairs = Shape::kDoubles / 2;
     const int vectors = (run.sections + kPairs - 1) / kPairs;
     switch (vectors) {
-    case 1: return wavefrontPiece<Shape, 1>(run, source, sink, length);
-    case 2: if constexpr (Shape::kRunVectors >= 2) return wavefrontPiece<Shape, 2>(run, source, sink, length); break;
-    case 3: if constexpr (Shape::kRunVectors >= 3) return wavefrontPiece<Shape, 3>(run, source, sink, length); break;
-    case 4: if constexpr (Shape::kRunVectors >= 4) return wavefrontPiece<Shape, 4>(run, source, sink, length); break;
+    case 1: return wavefrontOfWidth<Shape, 1>(run, source, sink, length);
+    case 2: if constexpr (Shape::kRunVectors >= 2) return wavefrontOfWidth<Shape, 2>(run, source, sink, length); break;
+    case 3: if constexpr (Shape::kRunVectors >= 3) return wavefrontOfWidth<Shape, 3>(run, source, sink, length); break;
+    case 4: if constexpr (Shape::kRunVectors >= 4) return wavefrontOfWidth<Shape, 4>(run, source, sink, length); break;
     default: break;
     }
     return false;
 }
 
 template <class Shape, class Source, class Sink>
-ORVANE_KERNEL_PIECE void passPiece(const Source& source, const Sink& sink, int length)
+ORVANE_KERNEL_PIECE bool passPiece(const Source& source, const Sink& sink, int length)
 {
-    passThrough(source, sink, length);
+    return passThrough(source, sink, length);
 }
 
-// One run from `source` into `sink`. After a non-finite result, or for a
-// chunk shorter than the run, the run goes sample by sample with the
-// per-section handling, through `spare` (which the source does not read).
+// The source straight into the sink. A watched half-band pipe that needed
+// its flush goes again without the watch, and `missed` says so.
 template <class Shape, class Source, class Sink>
-ORVANE_HOT void runStage(WavefrontRun& run, const Source& source, const Sink& sink, int length, Double2* spare)
+ORVANE_HOT void passStage(const Source& source, const Sink& sink, int length, bool& missed)
+{
+    if (passPiece<Shape>(source, sink, length)) return;
+    missed = true;
+    passPiece<Shape>(exactTwinOf(source), exactTwinOf(sink), length);
+}
+
+// One run from `source` into `sink`. When a watched pipe needed its flush
+// (or a result was not finite), the run goes again with the pipes unwatched;
+// after a non-finite result, or for a chunk shorter than the run, sample by
+// sample with the per-section handling, through `spare` (which the source
+// does not read).
+template <class Shape, class Source, class Sink>
+ORVANE_HOT void runStage(WavefrontRun& run, const Source& source, const Sink& sink, int length, Double2* spare,
+                         bool& missed)
 {
     if (length >= run.sections && runFastWavefront<Shape>(run, source, sink, length)) return;
-    passPiece<Shape>(source, PairSink{spare}, length);
-    runSectionsExactly(run, spare, length);
-    passPiece<Shape>(PairSource{spare}, sink, length);
+    if constexpr (Source::kWatched || Sink::kWatched) {
+        missed = true;
+        runStage<Shape>(run, exactTwinOf(source), exactTwinOf(sink), length, spare, missed);
+    } else {
+        passPiece<Shape>(source, PairSink{spare}, length);
+        runSectionsExactly(run, spare, length);
+        passPiece<Shape>(PairSource{spare}, sink, length);
+    }
 }
 
 // The run's source is either the chunk's first input or a buffer, its sink
 // the chunk's last output or the other buffer.
 template <class Shape, class FirstSource, class LastSink>
 ORVANE_HOT void runStageBetween(WavefrontRun& run, const FirstSource& first, const LastSink& last, Double2* const (&buffers)[2],
-                                int& current, bool isLast, int length)
+                                int& current, bool isLast, int length, bool& missed)
 {
     const int next = current == 0 ? 1 : 0;
     PairSink toBuffer{buffers[next]};
     if (current < 0) {
-        if (isLast) runStage<Shape>(run, first, last, length, buffers[next]);
-        else runStage<Shape>(run, first, toBuffer, length, buffers[next]);
+        if (isLast) runStage<Shape>(run, first, last, length, buffers[next], missed);
+        else runStage<Shape>(run, first, toBuffer, length, buffers[next], missed);
     } else {
         PairSource fromBuffer{buffers[current]};
-        if (isLast) runStage<Shape>(run, fromBuffer, last, length, buffers[next]);
-        else runStage<Shape>(run, fromBuffer, toBuffer, length, buffers[next]);
+        if (isLast) runStage<Shape>(run, fromBuffer, last, length, buffers[next], missed);
+        else runStage<Shape>(run, fromBuffer, toBuffer, length, buffers[next], missed);
     }
     current = next;
 }
@@ -136,21 +163,22 @@ template <class Shape, bool Nat2x>
 ORVANE_KERNEL_PIECE void groupPiece(const BandTiming& timing, const BandGroup& group, Double2* signal, int frames,
                                     uint32_t counter)
 {
-    runBandGroup<Nat2x>(timing, group, signal, frames, counter);
+    runBandGroup<Shape::kDoubles, Nat2x>(timing, group, signal, frames, counter);
 }
 
 // The stages of the plan over one chunk; the wet signal ends in wetL/wetR.
-// `first` gives the chunk's input as pairs, `last` takes the chain's output.
+// `first` gives the chunk's input as pairs, `last` takes the chain's output;
+// `missed` is set when a watched half-band pipe needed its flush.
 template <class Shape, bool Nat2x, class FirstSource, class LastSink>
 ORVANE_KERNEL_PIECE void runStages(EngineAudio& audio, const FirstSource& first, const LastSink& last, int frames,
-                          uint32_t counter)
+                                   uint32_t counter, bool& missed)
 {
     ChunkScratch& s = audio.scratch;
     const BlockPlan& plan = audio.plan;
     const int length = Nat2x ? 2 * frames : frames;
     Double2* const buffers[2] = {s.signal[0], s.signal[1]};
     if (plan.stageCount == 0) {
-        passPiece<Shape>(first, last, length);
+        passStage<Shape>(first, last, length, missed);
         return;
     }
     int current = -1; // the signal is still the chunk's input
@@ -158,16 +186,47 @@ ORVANE_KERNEL_PIECE void runStages(EngineAudio& audio, const FirstSource& first,
         const ChainStage& stage = plan.stages[k];
         const bool isLast = k == plan.stageCount - 1;
         if (stage.run) {
-            runStageBetween<Shape>(*stage.run, first, last, buffers, current, isLast, length);
+            runStageBetween<Shape>(*stage.run, first, last, buffers, current, isLast, length, missed);
             continue;
         }
         if (current < 0) {
-            passPiece<Shape>(first, PairSink{buffers[0]}, length);
+            passStage<Shape>(first, PairSink{buffers[0]}, length, missed);
             current = 0;
         }
         groupPiece<Shape, Nat2x>(plan.timing, *stage.group, buffers[current], frames, counter);
-        if (isLast) passPiece<Shape>(PairSource{buffers[current]}, last, length);
+        if (isLast) passStage<Shape>(PairSource{buffers[current]}, last, length, missed);
     }
+}
+
+// NAT 2X: the half-band pipes around the stages, watched (Watch) or not.
+template <class Shape, bool Watch>
+ORVANE_HOT void processNat2xBands(EngineAudio& audio, int frames, uint32_t counter, bool& missed)
+{
+    ChunkScratch& s = audio.scratch;
+    const DownsampleSink<Shape::kDoubles, Watch> down(audio.halfband, audio.wetDown, {s.wetChains, s.wetL, s.wetR},
+                                                      frames);
+    const DownsampledOutput dry{s.dryChains, s.dryL, s.dryR};
+    if (sameUpsamplerState(audio.wetUp, audio.dryUp)) {
+        // Eight lanes in one register: the upsampler and the dry downsampler
+        // in one pipe; narrower registers keep them apart.
+        if constexpr (Shape::kDoubles >= 8) {
+            inputPairs(s.inL, s.inR, s.inPairs, frames);
+            const PackedUpsampleSource<Shape::kDoubles, Watch> up(audio.halfband, audio.wetUp, audio.dryUp,
+                                                                  audio.dryDown, s.inPairs, dry, frames);
+            runStages<Shape, true>(audio, up, down, frames, counter, missed);
+        } else {
+            const UpsampleSource<Shape::kDoubles, true, Watch> up(audio.halfband, audio.wetUp, audio.dryUp,
+                                                                  audio.dryDown, s.inL, s.inR, dry, frames);
+            runStages<Shape, true>(audio, up, down, frames, counter, missed);
+        }
+        return;
+    }
+    // Only after a solo fed the dry path alone, until a reset: the
+    // upsamplers in a pass of their own.
+    const UpsampleSource<Shape::kDoubles, false> up(audio.halfband, audio.wetUp, audio.dryUp, audio.dryDown, s.inL,
+                                                    s.inR, dry, frames);
+    passPiece<Shape>(up, PairSink{s.signal[1]}, 2 * frames);
+    runStages<Shape, true>(audio, PairSource{s.signal[1]}, down, frames, counter, missed);
 }
 
 // The bands on one chunk of sanitised input; sets where the wet and the dry
@@ -182,23 +241,16 @@ ORVANE_HOT void processBands(EngineAudio& audio, int frames, const float*& wetL,
     wetL = s.wetL;
     wetR = s.wetR;
     if (audio.plan.nat2x) {
-        const DownsampleSink<Shape::kDoubles> down(audio.halfband, audio.wetDown, s.wetL, s.wetR, frames);
-        // Eight lanes in one register: the upsampler and the dry downsampler
-        // in one pipe; narrower registers keep them apart.
-        using Shared = std::conditional_t<(Shape::kDoubles >= 8), PackedUpsampleSource<Shape::kDoubles>,
-                                          UpsampleSource<Shape::kDoubles, true>>;
-        if (sameUpsamplerState(audio.wetUp, audio.dryUp)) {
-            const Shared up(audio.halfband, audio.wetUp, audio.dryUp, audio.dryDown, s.inL, s.inR, s.dryL, s.dryR,
-                            frames);
-            runStages<Shape, true>(audio, up, down, frames, counter);
+        // The pipes go watched unless one needed its flush in the last
+        // chunks (a decaying tail, silence): then they go unwatched a while.
+        bool missed = false;
+        if (audio.unwatchedChunks > 0) {
+            --audio.unwatchedChunks;
+            processNat2xBands<Shape, false>(audio, frames, counter, missed);
         } else {
-            // Only after a solo fed the dry path alone, until a reset: the
-            // upsamplers in a pass of their own.
-            const UpsampleSource<Shape::kDoubles, false> up(audio.halfband, audio.wetUp, audio.dryUp, audio.dryDown,
-                                                            s.inL, s.inR, s.dryL, s.dryR, frames);
-            passPiece<Shape>(up, PairSink{s.signal[1]}, 2 * frames);
-            runStages<Shape, true>(audio, PairSource{s.signal[1]}, down, frames, counter);
+            processNat2xBands<Shape, true>(audio, frames, counter, missed);
         }
+        if (missed) audio.unwatchedChunks = kUnwatchedChunksAfterFlush;
         dryL = s.dryL;
         dryR = s.dryR;
         return;
@@ -210,8 +262,9 @@ ORVANE_HOT void processBands(EngineAudio& audio, int frames, const float*& wetL,
         wetR = s.inR;
         return;
     }
-    runStages<Shape, false>(audio, FloatPairSource{s.inL, s.inR}, FloatPairSink{s.wetL, s.wetR}, frames,
-                            counter);
+    bool missed = false; // no watched pipes outside NAT 2X
+    runStages<Shape, false>(audio, FloatPairSource{s.inL, s.inR}, FloatPairSink{s.wetL, s.wetR}, frames, counter,
+                            missed);
 }
 
 // While a band is soloed: the listen pair replaces the chain and the
@@ -281,10 +334,15 @@ ORVANE_HOT void processFramesWith(EqEngine& engine, const float* inL, const floa
                 }
                 characterAndMatch<Shape>(audio, n);
             }
-            blendOutput<F>(wetL, wetR, dryL, dryR, plan.mix, plan.gOut, s.outL, s.outR, n, peaks);
+            // The chunk's input is in the scratch already, so the host's
+            // buffers may be written even when they are the input's.
+            blendOutput<F>(wetL, wetR, dryL, dryR, plan.mix, plan.gOut, s.outL, s.outR, outL + at, outR + at, n,
+                           peaks);
         }
-        std::memcpy(outL + at, resultL, sizeof(float) * static_cast<size_t>(n));
-        std::memcpy(outR + at, resultR, sizeof(float) * static_cast<size_t>(n));
+        if (plan.bypass) {
+            std::memcpy(outL + at, resultL, sizeof(float) * static_cast<size_t>(n));
+            std::memcpy(outR + at, resultR, sizeof(float) * static_cast<size_t>(n));
+        }
         captureAnalyzerSamples(engine.rings, s.inL, s.inR, resultL, resultR, n);
     }
 }

@@ -54,6 +54,8 @@ void buildBlockPlan(BlockPlan& plan, EngineAudio& audio, EngineReadouts& readout
     plan.solo = audio.soloActive;
     plan.match = s.autoGain != 0 && !audio.soloActive;
 
+    // The runs of the last plan hand their states back to the bands.
+    for (int r = 0; r < plan.runCount; ++r) storeRunStates(plan.runs[r]);
     plan.stageCount = 0;
     plan.runCount = 0;
     plan.groupCount = 0;
@@ -73,6 +75,14 @@ void buildBlockPlan(BlockPlan& plan, EngineAudio& audio, EngineReadouts& readout
     }
     for (int r = 0; r < plan.runCount; ++r) layoutRunLanes(plan.runs[r], vectorDoubles);
     plan.stale = false;
+}
+
+void discardBlockPlan(BlockPlan& plan)
+{
+    plan.stageCount = 0;
+    plan.runCount = 0;
+    plan.groupCount = 0;
+    plan.stale = true;
 }
 
 } // namespace orvane

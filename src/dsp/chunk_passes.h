@@ -10,6 +10,7 @@
 
 #include "dsp/simd.h"
 #include "dsp/stereo_halfband.h"
+#include "dsp/stereo_wavefront.h"
 
 namespace orvane {
 
@@ -80,18 +81,23 @@ ORVANE_HOT void sanitizeInput(const float* inL, const float* inR, float* l, floa
 // out = ((wet - dry) * mix + dry) * gain per channel, a non-finite result
 // written as 0; output peaks.
 template <int F>
+// Written both into outL/outR (for the analyzer) and into the host's
+// hostL/hostR, in that order, so a host that gave one buffer for both
+// channels gets the right one in it.
 ORVANE_HOT void blendOutput(const float* wetL, const float* wetR, const float* dryL, const float* dryR,
-                            float mix, float gain, float* outL, float* outR, int n, ChunkPeaks& peaks)
+                            float mix, float gain, float* outL, float* outR, float* hostL, float* hostR, int n,
+                            ChunkPeaks& peaks)
 {
     const FloatVec<F> m = splatTo<FloatVec<F>>(mix);
     const FloatVec<F> g = splatTo<FloatVec<F>>(gain);
     FloatVec<F> peakL{}, peakR{};
     const float* const in[4] = {wetL, wetR, dryL, dryR};
-    float* const out[2] = {outL, outR};
-    forEachGroup<F, 4, 2>(n, in, out, [&](const FloatVec<F>* x, FloatVec<F>* y) __attribute__((always_inline)) {
+    float* const out[4] = {outL, outR, hostL, hostR};
+    forEachGroup<F, 4, 4>(n, in, out, [&](const FloatVec<F>* x, FloatVec<F>* y) __attribute__((always_inline)) {
         for (int c = 0; c < 2; ++c) {
             const FloatVec<F> o = ((x[c] - x[c + 2]) * m + x[c + 2]) * g;
             y[c] = finiteLanes<F>(o) ? o : FloatVec<F>{};
+            y[c + 2] = y[c];
         }
         peakL = maxLanes<F>(absLanes<F>(y[0]), peakL);
         peakR = maxLanes<F>(absLanes<F>(y[1]), peakR);
@@ -114,8 +120,23 @@ ORVANE_HOT float largestMagnitude(const float* l, const float* r, int n)
     return largestLane<F>(peak);
 }
 
+// The sanitised input as pairs of doubles (lane 0 left, lane 1 right).
+ORVANE_HOT void inputPairs(const float* l, const float* r, Double2* pairs, int n)
+{
+    using Double8 = DoubleVec<8>;
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const Double8 x = __builtin_convertvector(
+            __builtin_shufflevector(loadVec<FloatVec<4>>(l + i), loadVec<FloatVec<4>>(r + i), 0, 4, 1, 5, 2, 6, 3, 7),
+            Double8);
+        storeVec(pairs + i, x);
+    }
+    for (; i < n; ++i) pairs[i] = Double2{l[i], r[i]};
+}
+
 // Sources give sample t of a run's input (at<Ramp, Parity>(t)), sinks take
-// output i (put<Ramp, Parity>(i, y)); Parity 0 or 1 tells them the index is
+// output i in the last lane pair of y (put<Ramp, Parity>(i, y), y a pair or
+// the last vector of a wavefront); Parity 0 or 1 tells them the index is
 // even or odd, -1 leaves it to them. Steps outside a source's first kHead and last kTail
 // samples, and outputs after a sink's first kHead, are steady: the source or
 // sink may then leave out its checks for the chunk's edges. A kernel takes
@@ -125,28 +146,34 @@ ORVANE_HOT float largestMagnitude(const float* l, const float* r, int n)
 struct PairSource {
     static constexpr int kHead = 0, kTail = 0;
     static constexpr bool kFramed = false; // works sample by sample
+    static constexpr bool kWatched = false;
     const Double2* x;
     template <bool Ramp, int Parity = -1>
     ORVANE_HOT Double2 at(int t) const { return x[t]; }
+    bool exact() const { return true; }
     void commit() const {}
 };
 
 struct FloatPairSource {
     static constexpr int kHead = 0, kTail = 0;
     static constexpr bool kFramed = false;
+    static constexpr bool kWatched = false;
     const float* l;
     const float* r;
     template <bool Ramp, int Parity = -1>
     ORVANE_HOT Double2 at(int t) const { return Double2{l[t], r[t]}; }
+    bool exact() const { return true; }
     void commit() const {}
 };
 
 struct PairSink {
     static constexpr int kHead = 0;
     static constexpr bool kFramed = false;
+    static constexpr bool kWatched = false;
     Double2* y;
-    template <bool Ramp, int Parity = -1>
-    ORVANE_HOT void put(int i, Double2 v) const { y[i] = v; }
+    template <bool Ramp, int Parity = -1, class Vec>
+    ORVANE_HOT void put(int i, Vec v) const { y[i] = lastPair(v); }
+    bool exact() const { return true; }
     void commit() const {}
 };
 
@@ -154,37 +181,81 @@ struct PairSink {
 struct FloatPairSink {
     static constexpr int kHead = 0;
     static constexpr bool kFramed = false;
+    static constexpr bool kWatched = false;
     float* l;
     float* r;
-    template <bool Ramp, int Parity = -1>
-    ORVANE_HOT void put(int i, Double2 v) const { storePairAsFloats(v, l + i, r + i); }
+    template <bool Ramp, int Parity = -1, class Vec>
+    ORVANE_HOT void put(int i, Vec v) const { storePairAsFloats(lastPair(v), l + i, r + i); }
+    bool exact() const { return true; }
     void commit() const {}
 };
 
+// The frames a downsampling pipe gives, as f32: (P0 + P1) / 2 per channel of
+// each pipe output (downsampledFrame), four frames at a time; frame f's
+// output is chains[f * Stride].
+template <int Stride>
+ORVANE_HOT void downsampledToFloats(const Double4* chains, float* l, float* r, int n)
+{
+    using Double8 = DoubleVec<8>;
+    const auto two = [&](int f) __attribute__((always_inline)) {
+        if constexpr (Stride == 1) return loadVec<Double8>(chains + f);
+        else return concatLanes(chains[f * Stride], chains[(f + 1) * Stride], std::make_index_sequence<8>{});
+    };
+    int f = 0;
+    for (; f + 4 <= n; f += 4) {
+        const Double8 a = two(f);
+        const Double8 b = two(f + 2);
+        const Double8 p0 = __builtin_shufflevector(a, b, 0, 1, 4, 5, 8, 9, 12, 13);
+        const Double8 p1 = __builtin_shufflevector(a, b, 2, 3, 6, 7, 10, 11, 14, 15);
+        const FloatVec<8> y = __builtin_convertvector(splatTo<Double8>(0.5) * (p0 + p1), FloatVec<8>);
+        storeVec(l + f, __builtin_shufflevector(y, y, 0, 2, 4, 6));
+        storeVec(r + f, __builtin_shufflevector(y, y, 1, 3, 5, 7));
+    }
+    for (; f < n; ++f) storePairAsFloats(downsampledFrame(chains[f * Stride]), l + f, r + f);
+}
+
+// Where a downsampling pipe's frames go: its outputs, one Double4 a frame,
+// into `chains` (room for two a frame: the dry pipe that shares a register
+// with the upsampler stores both), turned into f32 l, r once the chunk is
+// done.
+struct DownsampledOutput {
+    Double4* chains;
+    float* l;
+    float* r;
+};
+
 // A downsampler whose pipe runs two frames behind: push<Ramp>(v, sub0, sub1)
-// enters frame v, and frame v - 2 leaves as f32 into l, r; finish() lets the
-// last two leave and stores the state.
-template <int Native>
+// enters frame v (each sub-sample in the last lane pair of its vector), and
+// frame v - 2 leaves; finish() lets the last two leave, writes the f32
+// frames and stores the state. Watch: a watched pipe (watchedSection).
+template <int Native, class Vec, bool Watch = false>
 struct DelayedDownsampler {
     const HalfbandLaneCoeffs* h;
     StereoDownsampler* state;
-    float* l;
-    float* r;
+    DownsampledOutput out;
     int frames;
     HalfbandLanes lanes;
-    Double2 previousOdd; // sub-sample 1 of the frame before
+    Vec previousOdd; // sub-sample 1 of the frame before, in the last lane pair
+    Double4 smallest = splatTo<Double4>(1.0);
 
-    DelayedDownsampler(const HalfbandLaneCoeffs& coeffs, StereoDownsampler& down, float* outL, float* outR,
+    DelayedDownsampler(const HalfbandLaneCoeffs& coeffs, StereoDownsampler& down, DownsampledOutput output,
                        int frameCount)
-        : h(&coeffs), state(&down), l(outL), r(outR), frames(frameCount), lanes(down.lanes),
-          previousOdd(down.previousOdd)
+        : h(&coeffs), state(&down), out(output), frames(frameCount), lanes(down.lanes),
+          previousOdd(pairAtEnd(down.previousOdd))
     {
     }
 
-    template <bool Ramp>
-    ORVANE_HOT void push(int v, Double2 sub0, Double2 sub1)
+    ORVANE_HOT static Vec pairAtEnd(Double2 pair)
     {
-        feed<Ramp>(v, joinPairs(sub0, previousOdd));
+        if constexpr (sizeof(Vec) == sizeof(Double2)) return pair;
+        else return broadcastPair<sizeof(Vec) / sizeof(double)>(pair);
+    }
+
+    template <bool Ramp>
+    ORVANE_HOT void push(int v, Vec sub0, Vec sub1)
+    {
+        constexpr int n = sizeof(Vec) / sizeof(double);
+        feed<Ramp>(v, __builtin_shufflevector(sub0, previousOdd, n - 2, n - 1, 2 * n - 2, 2 * n - 1));
         previousOdd = sub1;
     }
 
@@ -192,17 +263,20 @@ struct DelayedDownsampler {
     ORVANE_HOT void feed(int v, Double4 x)
     {
         const unsigned busy = Ramp ? pipeBusy(v, frames) : 7u;
-        const Double4 y = advancePipe<Native, !Ramp>(*h, lanes, x, busy);
+        const Double4 y = advancePipe<Native, !Ramp, Watch>(*h, lanes, x, busy, &smallest);
         if (Ramp && !(busy & 4u)) return;
-        storePairAsFloats(downsampledFrame(y), l + v - 2, r + v - 2);
+        out.chains[v - 2] = y;
     }
+
+    bool exact() const { return !Watch || aboveFlush(smallest); }
 
     void finish()
     {
         feed<true>(frames, Double4{});
         feed<true>(frames + 1, Double4{});
+        downsampledToFloats<1>(out.chains, out.l, out.r, frames);
         state->lanes = lanes;
-        state->previousOdd = previousOdd;
+        state->previousOdd = lastPair(previousOdd);
     }
 };
 
@@ -213,12 +287,14 @@ struct DelayedDownsampler {
 // the dry downsampler's pipe two frames behind, finishing in commit(). With
 // Shared, the dry path's upsampler holds the wet one's state bit for bit
 // (sameUpsamplerState), so one computation serves both. `Native`: the
-// doubles the instruction set compares at once.
-template <int Native, bool Shared>
+// doubles the instruction set compares at once; Watch: watched pipes
+// (watchedSection), whose exact() tells whether they may be committed.
+template <int Native, bool Shared, bool Watch = false>
 struct UpsampleSource {
     static constexpr int kHead = 4; // the dry pipe fills during the first two frames
     static constexpr int kTail = 4; // the look-ahead runs out during the last two
     static constexpr bool kFramed = true; // works by frames of two sub-samples
+    static constexpr bool kWatched = Watch;
 
     const HalfbandLaneCoeffs* h;
     StereoUpsampler* wetUpState;
@@ -227,14 +303,15 @@ struct UpsampleSource {
     const float* r;
     int frames;
     HalfbandLanes up, dryUp;
-    DelayedDownsampler<Native> dry;
+    DelayedDownsampler<Native, Double2, Watch> dry;
     Double2 odd = {}; // sub-sample 1 of the frame handed out last
+    Double4 smallest = splatTo<Double4>(1.0);
 
     UpsampleSource(const HalfbandLaneCoeffs& coeffs, StereoUpsampler& wetUp, StereoUpsampler& dryUpIn,
-                   StereoDownsampler& dryDownIn, const float* inL, const float* inR, float* outDryL,
-                   float* outDryR, int frameCount)
+                   StereoDownsampler& dryDownIn, const float* inL, const float* inR, DownsampledOutput dryOut,
+                   int frameCount)
         : h(&coeffs), wetUpState(&wetUp), dryUpState(&dryUpIn), l(inL), r(inR), frames(frameCount),
-          up(wetUp.lanes), dryUp(dryUpIn.lanes), dry(coeffs, dryDownIn, outDryL, outDryR, frameCount)
+          up(wetUp.lanes), dryUp(dryUpIn.lanes), dry(coeffs, dryDownIn, dryOut, frameCount)
     {
         for (int v = 0; v < 2; ++v) {
             advancePipe<Native, false>(*h, up, input<true>(v), pipeBusy(v, frames));
@@ -257,11 +334,19 @@ struct UpsampleSource {
         const int f = t >> 1;
         const unsigned busyAhead = Ramp ? pipeBusy(f + 2, frames) : 7u;
         const Double4 x = input<Ramp>(f + 2);
-        const Double4 sub = advancePipe<Native, !Ramp>(*h, up, x, busyAhead);
-        const Double4 drySub = Shared ? sub : advancePipe<Native, !Ramp>(*h, dryUp, x, busyAhead);
+        const Double4 sub = advancePipe<Native, !Ramp, Watch>(*h, up, x, busyAhead, &smallest);
+        const Double4 drySub = Shared ? sub : advancePipe<Native, !Ramp, Watch>(*h, dryUp, x, busyAhead, &smallest);
         dry.template push<Ramp>(f, lowPair(drySub), highPair(drySub));
         odd = highPair(sub);
         return lowPair(sub);
+    }
+
+    bool exact() const { return !Watch || (aboveFlush(smallest) && dry.exact()); }
+
+    // The same source without the watch, from the same committed state.
+    UpsampleSource<Native, Shared, false> exactTwin() const
+    {
+        return {*h, *wetUpState, *dryUpState, *dry.state, l, r, dry.out, frames};
     }
 
     void commit()
@@ -281,31 +366,30 @@ struct UpsampleSource {
 // At call v the upsampler's section k works on frame v - k and the dry
 // downsampler's on frame v - 3 - k (it takes the upsampler's output of the
 // call before), so each section of the pipe is one step for both.
-template <int Native>
+template <int Native, bool Watch = false>
 struct PackedUpsampleSource {
     static constexpr int kHead = 6; // the dry half fills during the first three frames
     static constexpr int kTail = 4; // the look-ahead runs out during the last two
     static constexpr bool kFramed = true;
+    static constexpr bool kWatched = Watch;
     using Double8 = DoubleVec<8>;
 
+    const HalfbandLaneCoeffs* coeffs;
     StereoUpsampler* upState;
     StereoUpsampler* dryUpState;
     StereoDownsampler* dryDownState;
-    const float* l;
-    const float* r;
-    float* dryL;
-    float* dryR;
+    const Double2* pairs; // the sanitised input as pairs, three readable pairs beyond the chunk
+    DownsampledOutput dryOut;
     int frames;
     Double8 c[3], x1[3], y1[3];
-    Double4 lastUp = {}; // the upsampler's output of the call before
-    Double2 dryOdd;      // the dry downsampler's previous sub-sample 1
-    Double2 odd = {};    // sub-sample 1 of the frame handed out last
+    Double8 out = {};   // the pipe's output of the last call: lanes 0 .. 3 the upsampled frame
+    Double8 older;      // lanes 2, 3: the dry downsampler's previous sub-sample 1
+    Double8 smallest = splatTo<Double8>(1.0);
 
     PackedUpsampleSource(const HalfbandLaneCoeffs& h, StereoUpsampler& wetUp, StereoUpsampler& dryUpIn,
-                         StereoDownsampler& dryDownIn, const float* inL, const float* inR, float* outDryL,
-                         float* outDryR, int frameCount)
-        : upState(&wetUp), dryUpState(&dryUpIn), dryDownState(&dryDownIn), l(inL), r(inR), dryL(outDryL),
-          dryR(outDryR), frames(frameCount), dryOdd(dryDownIn.previousOdd)
+                         StereoDownsampler& dryDownIn, const Double2* inPairs, DownsampledOutput dry, int frameCount)
+        : coeffs(&h), upState(&wetUp), dryUpState(&dryUpIn), dryDownState(&dryDownIn), pairs(inPairs), dryOut(dry),
+          frames(frameCount), older(broadcastPair<8>(dryDownIn.previousOdd))
     {
         const auto eight = std::make_index_sequence<8>{};
         for (int k = 0; k < 3; ++k) {
@@ -322,19 +406,25 @@ struct PackedUpsampleSource {
     // Call v: returns the upsampler's output of frame v - 2; writes the dry
     // frame v - 5 when it leaves.
     template <bool Ramp>
-    ORVANE_HOT Double4 call(int v)
+    ORVANE_HOT Double8 call(int v)
     {
-        Double4 in = {};
-        if (!Ramp || v < frames) {
-            const Double2 x = {l[v], r[v]};
-            in = joinPairs(x, x);
-        }
-        const Double8 entering = concatLanes(in, joinPairs(lowPair(lastUp), dryOdd), std::make_index_sequence<8>{});
+        // [ x | x | the upsampler's sub-sample 0 of the call before | the
+        // dry downsampler's previous sub-sample 1 ]
+        const Double8 in = !Ramp || v < frames ? loadVec<Double8>(pairs + v) : Double8{};
+        const Double8 dryIn = __builtin_shufflevector(out, older, 0, 1, 2, 3, 0, 1, 10, 11);
+        const Double8 entering = __builtin_shufflevector(in, dryIn, 0, 1, 0, 1, 12, 13, 14, 15);
         const Double8 y1Before[2] = {y1[0], y1[1]};
         const Double8 state[2][3] = {{x1[0], x1[1], x1[2]}, {y1[0], y1[1], y1[2]}};
-        const Double8 out = halfbandSection<Native>(c[2], x1[2], y1[2], y1Before[1]);
-        halfbandSection<Native>(c[1], x1[1], y1[1], y1Before[0]);
-        halfbandSection<Native>(c[0], x1[0], y1[0], entering);
+        Double8 next;
+        if constexpr (Watch && !Ramp) {
+            next = watchedSection<Native>(c[2], x1[2], y1[2], y1Before[1], smallest);
+            watchedSection<Native>(c[1], x1[1], y1[1], y1Before[0], smallest);
+            watchedSection<Native>(c[0], x1[0], y1[0], entering, smallest);
+        } else {
+            next = halfbandSection<Native>(c[2], x1[2], y1[2], y1Before[1]);
+            halfbandSection<Native>(c[1], x1[1], y1[1], y1Before[0]);
+            halfbandSection<Native>(c[0], x1[0], y1[0], entering);
+        }
         if (Ramp) {
             // Sections without a real frame keep their state (the masks from
             // comparisons, which the instruction sets select with directly).
@@ -347,27 +437,40 @@ struct PackedUpsampleSource {
                 y1[k] = busy > 0.5 ? y1[k] : state[1][k];
             }
         }
-        if (!Ramp || real(v - 3, frames)) dryOdd = highPair(lastUp);
-        if (!Ramp || real(v - 5, frames)) {
-            const Double4 dry = pickLanes<Double8, 4>(out, std::make_index_sequence<4>{});
-            storePairAsFloats(downsampledFrame(dry), dryL + v - 5, dryR + v - 5);
-        }
-        lastUp = pickLanes<Double8, 0>(out, std::make_index_sequence<4>{});
-        return lastUp;
+        if (!Ramp || real(v - 3, frames)) older = out;
+        if (!Ramp || real(v - 5, frames)) storeVec(dryOut.chains + 2 * (v - 5), next); // the dry half in lanes 4 .. 7
+        out = next;
+        return next;
     }
 
+    // Sub-sample 0 of frame f comes from call f + 2, sub-sample 1 from the
+    // same call's output; with the parity known, in the lane pair where the
+    // pipe leaves it.
     template <bool Ramp, int Parity = -1>
-    ORVANE_HOT Double2 at(int t)
+    ORVANE_HOT auto at(int t)
     {
-        if (Parity == 1 || (Parity < 0 && (t & 1))) return odd;
-        const Double4 sub = call<Ramp>((t >> 1) + 2);
-        odd = highPair(sub);
-        return lowPair(sub);
+        if constexpr (Parity < 0) {
+            if (t & 1) return Double2{out[2], out[3]};
+            const Double8 sub = call<Ramp>((t >> 1) + 2);
+            return Double2{sub[0], sub[1]};
+        } else if constexpr (Parity == 1) {
+            return PairIn<Double8, 1>{out};
+        } else {
+            return PairIn<Double8, 0>{call<Ramp>((t >> 1) + 2)};
+        }
+    }
+
+    bool exact() const { return !Watch || aboveFlush(smallest); }
+
+    PackedUpsampleSource<Native, false> exactTwin() const
+    {
+        return {*coeffs, *upState, *dryUpState, *dryDownState, pairs, dryOut, frames};
     }
 
     void commit()
     {
         for (int v = frames + 2; v < frames + 5; ++v) call<true>(v);
+        downsampledToFloats<2>(dryOut.chains + 1, dryOut.l, dryOut.r, frames);
         HalfbandLanes up, dry;
         for (int k = 0; k < 3; ++k) {
             up.x1[k] = pickLanes<Double8, 0>(x1[k], std::make_index_sequence<4>{});
@@ -378,29 +481,35 @@ struct PackedUpsampleSource {
         upState->lanes = up;
         dryUpState->lanes = up;
         dryDownState->lanes = dry;
-        dryDownState->previousOdd = dryOdd;
+        dryDownState->previousOdd = Double2{older[2], older[3]};
     }
 };
 
 // NAT 2X on the way out: each pair of sub-samples back to one wet frame
 // (f32); the pipe runs two frames behind and finishes in commit().
-template <int Native>
+// `Native` is also the width of the wavefront vectors it takes.
+template <int Native, bool Watch = false>
 struct DownsampleSink {
     static constexpr int kHead = 4; // the pipe fills during the first two frames
     static constexpr bool kFramed = true;
+    static constexpr bool kWatched = Watch;
+    using Vec = DoubleVec<Native>;
 
-    DelayedDownsampler<Native> down;
-    Double2 even = {};
+    DelayedDownsampler<Native, Vec, Watch> down;
+    Vec even = {};
 
-    DownsampleSink(const HalfbandLaneCoeffs& coeffs, StereoDownsampler& wetDown, float* wetL, float* wetR,
+    DownsampleSink(const HalfbandLaneCoeffs& coeffs, StereoDownsampler& wetDown, DownsampledOutput wet,
                    int frameCount)
-        : down(coeffs, wetDown, wetL, wetR, frameCount)
+        : down(coeffs, wetDown, wet, frameCount)
     {
     }
 
-    template <bool Ramp, int Parity = -1>
-    ORVANE_HOT void put(int i, Double2 v)
+    template <bool Ramp, int Parity = -1, class In>
+    ORVANE_HOT void put(int i, In y)
     {
+        Vec v;
+        if constexpr (sizeof(In) == sizeof(Vec)) v = y;
+        else v = DelayedDownsampler<Native, Vec, Watch>::pairAtEnd(lastPair(y));
         if (Parity == 0 || (Parity < 0 && !(i & 1))) {
             even = v;
             return;
@@ -408,31 +517,46 @@ struct DownsampleSink {
         down.template push<Ramp>(i >> 1, even, v);
     }
 
+    bool exact() const { return down.exact(); }
+
+    DownsampleSink<Native, false> exactTwin() const { return {*down.h, *down.state, down.out, down.frames}; }
+
     void commit() { down.finish(); }
 };
 
-// A stage of no sections: the source straight into the sink.
+// A source or sink without watched pipes is its own exact twin.
+template <class T>
+ORVANE_HOT auto exactTwinOf(const T& x)
+{
+    if constexpr (T::kWatched) return x.exactTwin();
+    else return x;
+}
+
+// A stage of no sections: the source straight into the sink. Returns false,
+// with nothing committed, when a watched pipe needed its flush.
 template <class Source, class Sink>
-ORVANE_HOT void passThrough(Source source, Sink sink, int length)
+ORVANE_HOT bool passThrough(Source source, Sink sink, int length)
 {
     const int first = std::max(Source::kHead, Sink::kHead);
     const int last = length - Source::kTail;
     int t = 0;
-    for (; t < std::min(first, length); ++t) sink.template put<true>(t, source.template at<true>(t));
+    for (; t < std::min(first, length); ++t) sink.template put<true>(t, pairOf(source.template at<true>(t)));
     if constexpr (Source::kFramed || Sink::kFramed) {
         if (t & 1 && t < last) {
-            sink.template put<false, 1>(t, source.template at<false, 1>(t));
+            sink.template put<false, 1>(t, pairOf(source.template at<false, 1>(t)));
             ++t;
         }
         for (; t + 1 < last; t += 2) {
-            sink.template put<false, 0>(t, source.template at<false, 0>(t));
-            sink.template put<false, 1>(t + 1, source.template at<false, 1>(t + 1));
+            sink.template put<false, 0>(t, pairOf(source.template at<false, 0>(t)));
+            sink.template put<false, 1>(t + 1, pairOf(source.template at<false, 1>(t + 1)));
         }
     }
-    for (; t < last; ++t) sink.template put<false>(t, source.template at<false>(t));
-    for (; t < length; ++t) sink.template put<true>(t, source.template at<true>(t));
+    for (; t < last; ++t) sink.template put<false>(t, pairOf(source.template at<false>(t)));
+    for (; t < length; ++t) sink.template put<true>(t, pairOf(source.template at<true>(t)));
+    if (!source.exact() || !sink.exact()) return false;
     source.commit();
     sink.commit();
+    return true;
 }
 
 } // namespace orvane

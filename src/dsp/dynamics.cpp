@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "dsp/design_math.h"
+#include "dsp/dynamic_lanes.h"
 
 namespace orvane {
 
@@ -15,18 +15,7 @@ double smoothingCoefficient(double fs, double seconds) { return 1.0 - std::exp(-
 
 void dynamicTarget(const BandSettings& s, double levelDb, bool tight, double& target, double& speed)
 {
-    const double over = levelDb - static_cast<double>(s.thresh);
-    const double range = s.dyn;
-    if (tight && over > -2.0) {
-        // A soft knee from 2 dB below the threshold; full range 14 dB above it.
-        const double k = std::clamp((over + 2.0) * 0.25, 0.0, 1.0);
-        const double w = over > 0.0 ? over : k * k;
-        target = range * std::clamp(w / 14.0, 0.0, 1.0);
-        speed = 0.38;
-        return;
-    }
-    target = over > 0.0 ? range * std::clamp(over / 18.0, 0.0, 1.0) : 0.0;
-    speed = tight ? 0.38 : 0.25;
+    dynamicTargetOf<double>(levelDb, static_cast<double>(s.thresh), static_cast<double>(s.dyn), tight, target, speed);
 }
 
 DynamicsTiming designDynamicsTiming(double fs)
@@ -46,9 +35,7 @@ bool isDynamicBand(const BandSettings& band)
 
 double detectorLevelDb(double powerEnv, double absEnv, bool tight)
 {
-    double v = std::sqrt(std::max(powerEnv, 1e-12));
-    if (tight) v = 0.35 * v + 0.65 * absEnv; // a mix of RMS and peak
-    return 20.0 * designLog10(std::max(v, 1e-6));
+    return detectorLevelDbOf<1>(powerEnv, absEnv, tight);
 }
 
 void updateDynamicOffset(BandRuntime& band, const BandSettings& s, const DesignContext& context,

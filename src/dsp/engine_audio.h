@@ -19,6 +19,10 @@ namespace orvane {
 // Frames the driver takes through each pass at once.
 constexpr int kChunkFrames = 256;
 
+// After a watched half-band pipe needed its flush, the chunks that run with
+// the flush before the pipes are watched again (about 85 ms at 48 kHz).
+constexpr int kUnwatchedChunksAfterFlush = 16;
+
 // Scratch of the block driver for one chunk: the sanitised input (also the
 // dry pair outside NAT 2X), the wet and the dry signal as f32, the output,
 // and two buffers the bands pass the signal between (two sub-sample pairs per
@@ -29,6 +33,8 @@ struct ChunkScratch {
     float dryL[kChunkFrames], dryR[kChunkFrames];
     float outL[kChunkFrames], outR[kChunkFrames];
     float weighted[4 * kChunkFrames]; // MATCH: the K-weighted dry and wet pairs
+    Double4 wetChains[kChunkFrames], dryChains[2 * kChunkFrames]; // NAT 2X: the downsamplers' outputs
+    Double2 inPairs[kChunkFrames + 3]; // NAT 2X: the input as pairs, read four pairs at a time
     Double2 signal[2][2 * kChunkFrames];
 };
 
@@ -49,6 +55,7 @@ struct EngineAudio {
     HalfbandLaneCoeffs halfband = halfbandLaneCoeffs();
     StereoUpsampler wetUp, dryUp;
     StereoDownsampler wetDown, dryDown;
+    int unwatchedChunks = 0; // chunks to run with the pipes' flush before watching again
 
     CharacterState character;
     AutoGainCoeffs autoGainCoeffs;

@@ -15,6 +15,7 @@ void applySampleRate(EngineAudio& audio, EngineReadouts& readouts, double fs)
 void resetAudioState(EngineAudio& audio, EngineReadouts& readouts)
 {
     for (BandRuntime& band : audio.bands) clearBandState(band);
+    discardBlockPlan(audio.plan); // its runs hold states in their lanes
     audio.wetUp = audio.dryUp = StereoUpsampler{};
     audio.wetDown = audio.dryDown = StereoDownsampler{};
     audio.character = CharacterState{};

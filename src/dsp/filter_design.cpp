@@ -3,28 +3,21 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dsp/bell_lanes.h"
 #include "dsp/design_math.h"
 
 namespace orvane {
 
 namespace {
 
-// A = 10^(g/40), the amplitude term of the RBJ forms, as e^(g ln 10 / 40):
-// dynamic bands redesign often.
-inline double shelfAmplitude(double gainDb)
-{
-    constexpr double kLn10Over40 = 2.302585092994046 / 40.0;
-    return designExp(gainDb * kLn10Over40);
-}
-
+inline double shelfAmplitude(double gainDb) { return shelfAmplitudeOf(gainDb); }
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kTwoPi = 2.0 * kPi;
 
 constexpr double kMinDesignRate = 8000.0;
 constexpr double kMaxDesignRate = 768000.0;
-constexpr double kMinGainDb = 0.005;     // below this a gain band has no sections
-constexpr double kBellSwitch = 0.12;     // bells above 0.12*R use the matched form
+constexpr double kMinGainDb = bell_design::kMinGainDb; // below this a gain band has no sections
 constexpr double kShelfSwitch = 0.08;    // high shelves above 0.08*R use the matched form
 constexpr double kMaxShelfPoleAngle = 3.094468763785946; // 0.985*pi
 
@@ -83,13 +76,21 @@ void emit(BiquadCoeffs& slot, BiquadCoeffs c)
     slot = c;
 }
 
+BiquadCoeffs coeffsOf(const SectionLanes<double>& c)
+{
+    BiquadCoeffs out;
+    out.b0 = c.b0;
+    out.b1 = c.b1;
+    out.b2 = c.b2;
+    out.a1 = c.a1;
+    out.a2 = c.a2;
+    out.bypassed = c.bypassed;
+    return out;
+}
+
 // RBJ cookbook forms (bilinear transform of the analog prototypes, pre-warped at
 // f0). A = 10^(g/40), alpha = sin(w)/(2Q).
-BiquadCoeffs rbjPeaking(double A, double alpha, double cosW)
-{
-    return normalized(1.0 + alpha * A, -2.0 * cosW, 1.0 - alpha * A,
-                      1.0 + alpha / A, -2.0 * cosW, 1.0 - alpha / A);
-}
+BiquadCoeffs rbjPeaking(double A, double alpha, double cosW) { return coeffsOf(rbjPeakingOf(A, alpha, cosW)); }
 
 BiquadCoeffs rbjLowShelf(double A, double alpha, double cosW)
 {
@@ -217,29 +218,23 @@ inline double effectiveGainDb(const BandSettings& band, float scale, double dynO
     return static_cast<double>(band.gain) * static_cast<double>(scale) + dynOffsetDb;
 }
 
+BellInputs<double> bellInputs(const BandSettings& band, const BandDesignInputs& in, float scale,
+                              double dynOffsetDb)
+{
+    return {in.rate, in.f0, in.qb, in.sinW, in.cosW, static_cast<double>(band.gain), static_cast<double>(scale),
+            dynOffsetDb};
+}
+
 int designBell(const BandSettings& band, const BandDesignInputs& in, float scale,
                double dynOffsetDb, bool tight, BiquadCoeffs* out)
 {
-    const double g = clampTo(effectiveGainDb(band, scale, dynOffsetDb), -30.0, 30.0);
+    const BellInputs<double> lanes = bellInputs(band, in, scale, dynOffsetDb);
+    const double g = bellGainOf(lanes);
     if (std::fabs(g) < kMinGainDb) return 0;
-
-    // TIGHT narrows the bell as it moves: strongly while the dynamics cut, gently
-    // for static boosts and cuts.
-    double q = in.qb;
-    if (tight) {
-        if (dynOffsetDb < -0.05)
-            q = in.qb * (1.0 + 0.18 * std::fabs(dynOffsetDb)
-                         + 0.03 * std::max(-static_cast<double>(band.gain), 0.0));
-        else if (g > 0.0)
-            q = in.qb * (1.0 + 0.05 * g);
-        else
-            q = in.qb * (1.0 + 0.035 * std::fabs(g));
-        q = clampTo(q, 0.15, 36.0);
-    }
-
+    const double q = bellQOf(lanes, g, tight);
     const double A = shelfAmplitude(g);
     BiquadCoeffs c;
-    if (in.f0 <= kBellSwitch * in.rate || !matchedBell(in, A, q, c))
+    if (!bellWantsMatched(lanes) || !matchedBell(in, A, q, c))
         c = rbjPeaking(A, in.sinW / (2.0 * q), in.cosW);
     emit(out[0], c);
     return 1;
@@ -389,25 +384,9 @@ int designBand(const BandSettings& band, float scale, double dynOffsetDb, double
 
 void applyStabilityGuard(BiquadCoeffs& c)
 {
-    if (!std::isfinite(c.b0) || !std::isfinite(c.b1) || !std::isfinite(c.b2)
-        || !std::isfinite(c.a1) || !std::isfinite(c.a2)) {
-        c = identitySection();
-        return;
-    }
-    constexpr double kEdge = 0.9999995;
-    if (std::fabs(c.a2) >= kEdge || std::fabs(c.a1) >= (c.a2 + 1.0) * kEdge) {
-        const double a2 = clampTo(c.a2, -0.999999999, 0.999999999);
-        const double m = (a2 + 1.0) * 0.9999999999;
-        const double a1 = clampTo(c.a1, -m, m);
-        if (std::max(std::fabs(a2 - c.a2), std::fabs(a1 - c.a1)) > 1e-8) {
-            // Too far outside to be rounding: pass audio through rather than ring.
-            c.b0 = 1.0;
-            c.b1 = c.b2 = c.a1 = c.a2 = 0.0;
-        } else {
-            c.a1 = a1;
-            c.a2 = a2;
-        }
-    }
+    const bool bypassed = c.bypassed;
+    c = coeffsOf(guardedOf(SectionLanes<double>{c.b0, c.b1, c.b2, c.a1, c.a2, false}));
+    c.bypassed = c.bypassed || bypassed;
 }
 
 BiquadCoeffs designDetectorBandPass(const BandSettings& band, double fs)

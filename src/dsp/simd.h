@@ -145,4 +145,108 @@ ORVANE_HOT bool anyNonFinite(Double2 v)
     return (finite[0] & finite[1]) == 0;
 }
 
+// Arithmetic written once for one double or for a vector of doubles (the
+// filter designs, which the audio thread runs for several bands in lanes at
+// once): the comparison results, choosing by them, and the bits of a value.
+// For a double the mask is a bool.
+// Only doubles and vectors of doubles: a float must not reach the
+// functions written over T (it would take their bits as a double's).
+template <class T>
+struct LaneTraits;
+
+template <>
+struct LaneTraits<double> {
+    using Mask = bool;
+    using Bits = unsigned long long;
+    static constexpr int kLanes = 1;
+};
+
+template <int N>
+struct VectorLaneTraits {
+    using Mask = decltype(DoubleVec<N>{} < DoubleVec<N>{}); // what a comparison gives
+    using Bits = MaskVec<N>;
+    static constexpr int kLanes = N;
+};
+
+template <> struct LaneTraits<DoubleVec<2>> : VectorLaneTraits<2> {};
+template <> struct LaneTraits<DoubleVec<4>> : VectorLaneTraits<4> {};
+template <> struct LaneTraits<DoubleVec<8>> : VectorLaneTraits<8> {};
+
+template <class T> using LaneMask = typename LaneTraits<T>::Mask;
+
+template <class T>
+ORVANE_HOT T choose(LaneMask<T> m, T a, T b)
+{
+    return m ? a : b;
+}
+
+template <class T>
+ORVANE_HOT T constant(double x)
+{
+    if constexpr (LaneTraits<T>::kLanes == 1) return x;
+    else return splatTo<T>(x);
+}
+
+template <class M>
+ORVANE_HOT bool anyOf(M m)
+{
+    if constexpr (sizeof(M) == sizeof(bool)) return m;
+    else return anyLane(m);
+}
+
+template <class M>
+ORVANE_HOT M notMask(M m)
+{
+    if constexpr (sizeof(M) == sizeof(bool)) return !m;
+    else return ~m;
+}
+
+template <class T>
+ORVANE_HOT typename LaneTraits<T>::Bits bitsOf(T x)
+{
+    typename LaneTraits<T>::Bits b;
+    std::memcpy(&b, &x, sizeof b);
+    return b;
+}
+
+template <class T>
+ORVANE_HOT T fromBits(typename LaneTraits<T>::Bits b)
+{
+    T x;
+    std::memcpy(&x, &b, sizeof x);
+    return x;
+}
+
+template <class T>
+ORVANE_HOT T absOf(T x)
+{
+    return fromBits<T>(bitsOf(x) & 0x7fffffffffffffffULL);
+}
+
+template <class T>
+ORVANE_HOT LaneMask<T> finiteOf(T x)
+{
+    return (x - x) == constant<T>(0.0);
+}
+
+// The square root of each lane, correctly rounded as the scalar one. The
+// compiler has no vector square root for its vector types, so each
+// instruction set's is spelt out; `Native` is the width of the kernel's
+// vectors (2 SSE2, 4 AVX2, 8 AVX-512) and the only width a vector may have.
+template <int Native, class T>
+ORVANE_HOT T sqrtOf(T x)
+{
+    constexpr int n = LaneTraits<T>::kLanes;
+    if constexpr (n == 1) {
+        return __builtin_sqrt(x);
+    } else {
+        static_assert(n == Native, "a vector square root of the kernel's own width");
+        T r;
+        if constexpr (n == 8) __asm__("vsqrtpd %g1, %g0" : "=v"(r) : "v"(x));
+        else if constexpr (n == 4) __asm__("vsqrtpd %t1, %t0" : "=x"(r) : "x"(x));
+        else __asm__("sqrtpd %1, %0" : "=x"(r) : "x"(x));
+        return r;
+    }
+}
+
 } // namespace orvane

@@ -59,6 +59,48 @@ ORVANE_HOT V halfbandSection(V c, V& x1, V& y1, V x)
     return y;
 }
 
+// The smaller of `smallest` and |y| per lane. With AVX-512 one instruction
+// (VRANGEPD, the smaller magnitude with the sign cleared), which no vector
+// extension of the compiler spells; its kernels alone have Native >= 8.
+template <int Native, class V>
+ORVANE_HOT V smallerMagnitude(V smallest, V y)
+{
+    constexpr int N = sizeof(V) / sizeof(double);
+    if constexpr (Native >= 8 && N == 8) {
+        V r;
+        __asm__("vrangepd $10, %g2, %g1, %g0" : "=v"(r) : "v"(smallest), "v"(y));
+        return r;
+    } else if constexpr (Native >= 8 && N == 4) {
+        V r;
+        __asm__("vrangepd $10, %t2, %t1, %t0" : "=v"(r) : "v"(smallest), "v"(y));
+        return r;
+    } else {
+        const V a = absLanes<N>(y);
+        return a < smallest ? a : smallest;
+    }
+}
+
+// A watched section: the same step without the flush, the smallest |y| kept
+// instead. While no output comes below 1e-24 the flush would have changed
+// nothing, so a run whose smallest output stays above it is exact; its
+// chains then cost three operations a section fewer.
+template <int Native, class V>
+ORVANE_HOT V watchedSection(V c, V& x1, V& y1, V x, V& smallest)
+{
+    const V y = c * (x - y1) + x1;
+    smallest = smallerMagnitude<Native>(smallest, y);
+    x1 = x;
+    y1 = y;
+    return y;
+}
+
+// True when no lane of a watched pipe came below the flush threshold.
+template <class V>
+ORVANE_HOT bool aboveFlush(V smallest)
+{
+    return !anyLane(!(smallest >= splatTo<V>(1e-24)));
+}
+
 // One step of the four chains: the three sections in turn.
 template <int Native>
 ORVANE_HOT Double4 halfbandStep(const HalfbandLaneCoeffs& h, HalfbandLanes& s, Double4 x)
@@ -86,10 +128,18 @@ ORVANE_HOT unsigned pipeBusy(int v, int frames)
 
 // One call on the sections' states: returns section 2's output (of frame
 // v - 2). With Steady every section has a real frame; otherwise only those
-// in `busy` step.
-template <int Native, bool Steady>
-ORVANE_HOT Double4 advancePipe(const HalfbandLaneCoeffs& h, HalfbandLanes& s, Double4 x, unsigned busy)
+// in `busy` step. Steady calls of a watched pipe (Watch) go without the
+// flush and keep their smallest output in `smallest`.
+template <int Native, bool Steady, bool Watch = false>
+ORVANE_HOT Double4 advancePipe(const HalfbandLaneCoeffs& h, HalfbandLanes& s, Double4 x, unsigned busy,
+                               Double4* smallest = nullptr)
 {
+    if constexpr (Steady && Watch) {
+        const Double4 out = watchedSection<Native>(h.c[2], s.x1[2], s.y1[2], s.y1[1], *smallest);
+        watchedSection<Native>(h.c[1], s.x1[1], s.y1[1], s.y1[0], *smallest);
+        watchedSection<Native>(h.c[0], s.x1[0], s.y1[0], x, *smallest);
+        return out;
+    }
     Double4 out = {};
     if (Steady || (busy & 4u)) out = halfbandSection<Native>(h.c[2], s.x1[2], s.y1[2], s.y1[1]);
     if (Steady || (busy & 2u)) halfbandSection<Native>(h.c[1], s.x1[1], s.y1[1], s.y1[0]);

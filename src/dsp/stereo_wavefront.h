@@ -32,8 +32,10 @@ namespace orvane {
 constexpr int kMaxRunSections = 8;
 
 // Consecutive stereo sections of static bands: at most the run width of the
-// kernel level in use (block_plan.h), with their coefficients also laid out
-// in the lanes of that level's vectors (layoutRunLanes), ready to load.
+// kernel level in use (block_plan.h), with their coefficients and states
+// also laid out in the lanes of that level's vectors (layoutRunLanes), ready
+// to load. While a plan holds the run, its lanes hold the sections' states;
+// storeRunStates hands them back to the bands' slots.
 struct WavefrontRun {
     const PackedSection* coeffs[kMaxRunSections];
     SectionSlots* slots[kMaxRunSections];
@@ -41,19 +43,50 @@ struct WavefrontRun {
     int pad = 0; // unused lane pairs in front of section 0
     alignas(64) double coeffLanes[5][2 * kMaxRunSections]; // b0, b1, b2, a1, a2 per lane
     alignas(64) double sectionLanes[2 * kMaxRunSections];  // section index per lane, -1 in the pad
+    alignas(64) double stateLanes[2][2 * kMaxRunSections]; // z1, z2 per lane, 0 in the pad
 };
 
-// Lays the run's coefficients out for vectors of `vectorDoubles` lanes.
-// Call after the sections are filled in and whenever they change.
+// Lays the run's coefficients and the states of its slots out for vectors
+// of `vectorDoubles` lanes. Call after the sections are filled in and
+// whenever their coefficients change. Audio thread.
 void layoutRunLanes(WavefrontRun& run, int vectorDoubles);
 
-// Sample by sample with the per-section handling of non-finite results.
-// Audio thread.
+// The states from the run's lanes back into the sections' slots. Audio thread.
+void storeRunStates(const WavefrontRun& run);
+
+// Sample by sample with the per-section handling of non-finite results,
+// on the states in the run's lanes. Audio thread.
 void runSectionsExactly(WavefrontRun& run, Double2* x, int length);
 
+// A sample that a source hands over in lane pair K of a vector of the run's
+// width (a half-band pipe's output), so that one shuffle takes it into
+// section 0.
+template <class Vec, int K>
+struct PairIn {
+    Vec v;
+};
+
+template <class In>
+struct IsPairIn : std::false_type {};
+template <class Vec, int K>
+struct IsPairIn<PairIn<Vec, K>> : std::true_type {};
+
+// The sample itself, from a pair or from its lane pair.
+ORVANE_HOT Double2 pairOf(Double2 x) { return x; }
+
+template <class Vec, int K>
+ORVANE_HOT Double2 pairOf(PairIn<Vec, K> x)
+{
+    return __builtin_shufflevector(x.v, x.v, 2 * K, 2 * K + 1);
+}
+
 // The registers of a run: coefficients, states and the outputs of the last
-// step, lane pair p of vector v holding section v*W/2 + p - pad.
-template <int W, int V>
+// step, lane pair p of vector v holding section v*W/2 + p - pad. `Lean`: the
+// coefficients are read from the run at each step instead of held in
+// registers, which leaves the registers to the states of a source and a sink
+// that work alongside (the half-band pipes of NAT 2X); the loads cost no
+// time on the recursions.
+template <int W, int V, bool Lean = false>
 struct WavefrontLanes {
     using Vec = DoubleVec<W>;
     using Mask = MaskVec<W>;
@@ -62,9 +95,10 @@ struct WavefrontLanes {
     Vec b0[V], b1[V], b2[V], a1[V], a2[V];
     Vec z1[V], z2[V], y[V];
     Vec section[V]; // section index per lane; negative for pad lanes
+    const double* coeffLanes;
     int sections;
 
-    ORVANE_HOT explicit WavefrontLanes(const WavefrontRun& run) : sections(run.sections)
+    ORVANE_HOT explicit WavefrontLanes(const WavefrontRun& run) : coeffLanes(run.coeffLanes[0]), sections(run.sections)
     {
         for (int v = 0; v < V; ++v) {
             b0[v] = loadVec<Vec>(run.coeffLanes[0] + v * W);
@@ -73,24 +107,10 @@ struct WavefrontLanes {
             a1[v] = loadVec<Vec>(run.coeffLanes[3] + v * W);
             a2[v] = loadVec<Vec>(run.coeffLanes[4] + v * W);
             section[v] = loadVec<Vec>(run.sectionLanes + v * W);
-            Double2 p1[kPairs], p2[kPairs];
-            for (int p = 0; p < kPairs; ++p) {
-                const int j = v * kPairs + p - run.pad;
-                p1[p] = j >= 0 ? run.slots[j]->z1 : Double2{};
-                p2[p] = j >= 0 ? run.slots[j]->z2 : Double2{};
-            }
-            z1[v] = fromPairs<W>(p1);
-            z2[v] = fromPairs<W>(p2);
+            z1[v] = loadVec<Vec>(run.stateLanes[0] + v * W);
+            z2[v] = loadVec<Vec>(run.stateLanes[1] + v * W);
             y[v] = Vec{};
         }
-    }
-
-    // W / 2 pairs side by side in one vector, built in registers.
-    template <int N>
-    ORVANE_HOT static DoubleVec<N> fromPairs(const Double2* pairs)
-    {
-        if constexpr (N == 2) return pairs[0];
-        else return concatLanes(fromPairs<N / 2>(pairs), fromPairs<N / 2>(pairs + N / 4), std::make_index_sequence<N>{});
     }
 
     // Pair 0 of the result is the last pair of `a`, pair p >= 1 is pair p - 1
@@ -107,35 +127,62 @@ struct WavefrontLanes {
         return __builtin_shufflevector(a, b, int(W - 2 + I)...);
     }
 
-    // One step with sample `in` entering. On a ramp step only the sections
-    // busy with a real sample (0 <= t - section < length) change their state.
-    template <bool Ramp>
-    ORVANE_HOT Double2 step(Double2 in, int t, int length)
+    // One step with sample `in` entering; returns the last vector, whose
+    // last lane pair is the sample leaving the run. On a ramp step only the
+    // sections busy with a real sample (0 <= t - section < length) change
+    // their state. `Full`: a run without pad lanes, whose new sample enters
+    // at pair 0, so that the shuffles that bring it there fold into one.
+    template <bool Ramp, bool Full = false, class In>
+    ORVANE_HOT Vec step(In in, int t, int length)
     {
-        const Vec fresh = broadcastPair<W>(in);
         Vec x[V];
-        x[0] = shiftPairs(fresh, y[0]);
-        if constexpr (W > 2) x[0] = section[0] == Vec{} ? fresh : x[0]; // new samples enter section 0
+        if constexpr (Full && IsPairIn<In>::value && sizeof(In) == sizeof(Vec)) {
+            x[0] = enterFrom(in, std::make_index_sequence<W - 2>{});
+        } else {
+            const Vec fresh = broadcastPair<W>(pairOf(in));
+            x[0] = shiftPairs(fresh, y[0]);
+            if constexpr (W > 2 && !Full) x[0] = section[0] == Vec{} ? fresh : x[0]; // new samples enter section 0
+        }
 #pragma GCC unroll 8
         for (int v = 1; v < V; ++v) x[v] = shiftPairs(y[v - 1], y[v]);
+        const double* c = coeffLanes;
+        if constexpr (Lean) __asm__("" : "+r"(c)); // the compiler may not keep the loads out of the loop
+        constexpr int kStride = 2 * kMaxRunSections;
 #pragma GCC unroll 8
         for (int v = 0; v < V; ++v) {
-            const Vec out = b0[v] * x[v] + z1[v];
-            const Vec n1 = b1[v] * x[v] - a1[v] * out + z2[v];
-            const Vec n2 = b2[v] * x[v] - a2[v] * out;
+            const Vec cb0 = Lean ? loadVec<Vec>(c + v * W) : b0[v];
+            const Vec cb1 = Lean ? loadVec<Vec>(c + kStride + v * W) : b1[v];
+            const Vec cb2 = Lean ? loadVec<Vec>(c + 2 * kStride + v * W) : b2[v];
+            const Vec ca1 = Lean ? loadVec<Vec>(c + 3 * kStride + v * W) : a1[v];
+            const Vec ca2 = Lean ? loadVec<Vec>(c + 4 * kStride + v * W) : a2[v];
+            const Vec out = cb0 * x[v] + z1[v];
+            const Vec n1 = cb1 * x[v] - ca1 * out + z2[v];
+            const Vec n2 = cb2 * x[v] - ca2 * out;
             if constexpr (Ramp) {
-                // Busy: 0 <= t - section < length.
-                const Vec now = splatTo<Vec>(static_cast<double>(t));
-                const Vec ended = splatTo<Vec>(static_cast<double>(t - length));
-                z1[v] = ((section[v] <= now) & (section[v] > ended)) ? n1 : z1[v];
-                z2[v] = (section[v] <= now) & (section[v] > ended) ? n2 : z2[v];
+                // Busy: 0 <= t - section < length, as one comparison,
+                // |t - section - h| <= h with h = (length - 1) / 2 (exact:
+                // small integers and halves), so that every instruction set
+                // selects with the comparison's mask directly.
+                const double h = 0.5 * static_cast<double>(length - 1);
+                const Vec centre = splatTo<Vec>(static_cast<double>(t) - h);
+                const MaskVec<W> busy = absLanes<W>(centre - section[v]) <= splatTo<Vec>(h);
+                z1[v] = busy ? n1 : z1[v];
+                z2[v] = busy ? n2 : z2[v];
             } else {
                 z1[v] = n1;
                 z2[v] = n2;
             }
             y[v] = out;
         }
-        return __builtin_shufflevector(y[V - 1], y[V - 1], W - 2, W - 1);
+        return y[V - 1];
+    }
+
+    // Section 0's input of a full run: the new sample from lane pair K of the
+    // source's vector, then the outputs of vector 0 shifted by one pair.
+    template <int K, std::size_t... I>
+    ORVANE_HOT Vec enterFrom(PairIn<Vec, K> in, std::index_sequence<I...>) const
+    {
+        return __builtin_shufflevector(in.v, y[0], 2 * K, 2 * K + 1, (W + I)...);
     }
 
     // True when every section's state is finite.
@@ -149,44 +196,47 @@ struct WavefrontLanes {
         return !anyLane(gathered != gathered);
     }
 
-    ORVANE_HOT void storeStates(const WavefrontRun& run) const
+    ORVANE_HOT void storeStates(WavefrontRun& run) const
     {
         for (int v = 0; v < V; ++v) {
-            double s1[W], s2[W];
-            storeVec(s1, z1[v]);
-            storeVec(s2, z2[v]);
-            for (int p = 0; p < kPairs; ++p) {
-                const int j = v * kPairs + p - run.pad;
-                if (j < 0) continue;
-                run.slots[j]->z1 = loadVec<Double2>(s1 + 2 * p);
-                run.slots[j]->z2 = loadVec<Double2>(s2 + 2 * p);
-            }
+            storeVec(run.stateLanes[0] + v * W, z1[v]);
+            storeVec(run.stateLanes[1] + v * W, z2[v]);
         }
     }
 };
 
+// The sample in the last lane pair of a vector.
+template <class Vec>
+ORVANE_HOT Double2 lastPair(Vec y)
+{
+    constexpr int n = sizeof(Vec) / sizeof(double);
+    return __builtin_shufflevector(y, y, n - 2, n - 1);
+}
+
 // Runs `run` (more than (V-1)*W/2 sections, at most V*W/2, and no more than
-// `length`) over `length` samples: source(t) gives sample t, sink(i, y) takes
-// output i; on success the states, the source and the sink are committed.
-// Returns false, with nothing committed, when a result was not finite; the
-// caller then runs the chunk again exactly.
-template <int W, int V, class Source, class Sink>
+// `length`; exactly V*W/2 when `Full`) over `length` samples: source(t) gives
+// sample t, sink(i, y) takes output i in the last lane pair of y; on success
+// the states, the source and the sink are committed. Returns false, with
+// nothing committed, when a result was not finite or a watched half-band pipe
+// of the source or the sink needed its flush; the caller then runs the
+// chunk again exactly.
+template <int W, int V, bool Full, class Source, class Sink>
 ORVANE_HOT bool runWavefront(WavefrontRun& run, Source source, Sink sink, int length)
 {
-    WavefrontLanes<W, V> lanes(run);
+    WavefrontLanes<W, V, Source::kFramed || Sink::kFramed> lanes(run);
     const int n = run.sections;
     // Steady steps: every section busy, the source and the sink past their edges.
     const int first = std::max(n - 1 + Sink::kHead, Source::kHead);
     const int last = length - Source::kTail;
     const auto rampStep = [&](int t) __attribute__((always_inline)) {
-        const Double2 in = t < length ? source.template at<true>(t) : Double2{0.0, 0.0};
-        const Double2 out = lanes.template step<true>(in, t, length);
+        const Double2 in = t < length ? pairOf(source.template at<true>(t)) : Double2{0.0, 0.0};
+        const auto out = lanes.template step<true, Full>(in, t, length);
         if (t >= n - 1) sink.template put<true>(t - n + 1, out);
     };
     const auto steadyStep = [&](int t, auto inParity, auto outParity) __attribute__((always_inline)) {
         constexpr int kIn = decltype(inParity)::value, kOut = decltype(outParity)::value;
         sink.template put<false, kOut>(t - n + 1,
-                                       lanes.template step<false>(source.template at<false, kIn>(t), t, length));
+                                       lanes.template step<false, Full>(source.template at<false, kIn>(t), t, length));
     };
     using Even = std::integral_constant<int, 0>;
     using Odd = std::integral_constant<int, 1>;
@@ -212,7 +262,7 @@ ORVANE_HOT bool runWavefront(WavefrontRun& run, Source source, Sink sink, int le
     }
     for (; t < last; ++t) steadyStep(t, Unknown{}, Unknown{});
     for (; t < steps; ++t) rampStep(t);
-    if (!lanes.statesFinite()) return false;
+    if (!lanes.statesFinite() || !source.exact() || !sink.exact()) return false;
     lanes.storeStates(run);
     source.commit();
     sink.commit();

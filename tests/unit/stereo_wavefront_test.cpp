@@ -44,8 +44,10 @@ struct Fixture {
         return x;
     }
 
-    bool statesAre(const SectionSlots* want) const
+    // The states the run holds in its lanes, handed back to the slots.
+    bool statesAre(const SectionSlots* want)
     {
+        storeRunStates(run);
         return std::memcmp(slots, want, sizeof(SectionSlots) * static_cast<size_t>(run.sections)) == 0;
     }
 };
@@ -68,7 +70,8 @@ void checkShape(std::mt19937& rng)
             PairSource source{x.data()};
             PairSink sink{y.data()};
             layoutRunLanes(f.run, W);
-            ASSERT_TRUE((runWavefront<W, V>(f.run, source, sink, length)));
+            ASSERT_TRUE((sections == V * kPairs ? runWavefront<W, V, true>(f.run, source, sink, length)
+                                                : runWavefront<W, V, false>(f.run, source, sink, length)));
             ASSERT_TRUE(sameBits(y, f.expected(x))) << W << "x" << V << ", " << sections << " sections, " << length;
             ASSERT_TRUE(f.statesAre(f.expectedSlots)) << W << "x" << V << ", " << sections << " sections";
         }
@@ -101,7 +104,7 @@ void checkNonFinite(std::mt19937& rng, int sections)
     PairSource source{x.data()};
     PairSink sink{y.data()};
     layoutRunLanes(f.run, W);
-    EXPECT_FALSE((runWavefront<W, V>(f.run, source, sink, 40))) << W << "x" << V;
+    EXPECT_FALSE((runWavefront<W, V, false>(f.run, source, sink, 40))) << W << "x" << V;
     EXPECT_TRUE(f.statesAre(before)) << W << "x" << V;
 
     // The exact path clears the section and passes the input on, as the
