@@ -54,14 +54,17 @@ run "$bin/orvaneeq-editor-test.exe" --plugin "$plugin_win" --fault-plugin "$faul
 relay_dir="$build_dir/test-relay"
 rm -rf "$relay_dir"
 mkdir -p "$relay_dir"
-relay_pid=""
-stop_relay() {
-  if [ -n "$relay_pid" ]; then
-    kill "$relay_pid" 2>/dev/null || true
-    wait "$relay_pid" 2>/dev/null || true
-    relay_pid=""
+# Stops the background server whose process id the named variable holds.
+stop_server() {
+  local pid=${!1}
+  if [ -n "$pid" ]; then
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    printf -v "$1" '%s' ""
   fi
 }
+relay_pid=""
+stop_relay() { stop_server relay_pid; }
 trap 'stop_relay; wine_session_stop' EXIT
 python3 "$(dirname "$0")/../relay/relay_server.py" --port-file "$relay_dir/port" --log "$relay_dir/requests.jsonl" \
   --delay 3 &
@@ -80,13 +83,7 @@ stop_relay
 # default sources use; stopped by its process id.
 release_port=$(sed -n 's/^ORVANE_TEST_RELEASE_PORT:[A-Z]*=//p' "$build_dir/CMakeCache.txt")
 release_pid=""
-stop_release_server() {
-  if [ -n "$release_pid" ]; then
-    kill "$release_pid" 2>/dev/null || true
-    wait "$release_pid" 2>/dev/null || true
-    release_pid=""
-  fi
-}
+stop_release_server() { stop_server release_pid; }
 trap 'stop_relay; stop_release_server; wine_session_stop' EXIT
 python3 "$(dirname "$0")/../update/release_server.py" --port "$release_port" --root "$appdata/release" \
   --ready "$appdata/release.ready" &
