@@ -17,6 +17,7 @@
 #include <string>
 #include <thread>
 
+#include "file_bytes.h"
 #include "host/editor_frames.h"
 #include "host/host_fixture.h"
 #include "host/host_window.h"
@@ -36,14 +37,6 @@ intptr_t testHostCallback(VstEffectRecord*, int32_t opcode, int32_t, intptr_t, v
 namespace {
 
 constexpr wchar_t kBoxTitle[] = L"Orvane Feedback Shield";
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // The one file in `folder` whose name ends in `suffix`; empty when none.
 std::string onlyFile(const std::string& folder, const char* suffix)
@@ -159,18 +152,18 @@ TEST(FeedbackUnderWine, PressWritesReportsCopiesShowsTheBoxPostsAndOutlivesTheUn
     ASSERT_FALSE(report.empty());
     const std::string id = report.substr(report.rfind('\\') + 1, report.size() - report.rfind('\\') - 6);
     EXPECT_EQ(id.rfind("OrvaneEQ_", 0), 0u);
-    const std::string json = readFile(report);
+    const std::string json = readFileBytes(report);
     EXPECT_EQ(json.rfind("{\r\n  \"id\": \"" + id + "\",\r\n", 0), 0u);
     EXPECT_NE(json.find("  \"screenshot\": \"screenshots/" + id + ".bmp\",\r\n"), std::string::npos);
     EXPECT_NE(json.find("  \"state\": {\"plugin\":\"OrvaneEQ\""), std::string::npos);
-    const std::string log = readFile(root + "\\FEEDBACK_LOG.md");
+    const std::string log = readFileBytes(root + "\\FEEDBACK_LOG.md");
     EXPECT_NE(log.find("| [View JSON](reports/" + id + ".json) |\r\n"), std::string::npos);
-    const std::string stamp = readFile(vendor + "\\feedback_cooldown.dat");
+    const std::string stamp = readFileBytes(vendor + "\\feedback_cooldown.dat");
     EXPECT_GT(stamp.size(), 3u);
     EXPECT_EQ(stamp.substr(stamp.size() - 2), "\r\n");
 
     // The screenshot: the editor's last frame, bottom row first.
-    const std::string bmp = readFile(root + "\\screenshots\\" + id + ".bmp");
+    const std::string bmp = readFileBytes(root + "\\screenshots\\" + id + ".bmp");
     ASSERT_EQ(bmp.size(), 54u + 1240u * 3u * 760u);
     EXPECT_EQ(bmp.substr(0, 2), "BM");
     EXPECT_EQ(le32(bmp, 18), 1240u);
@@ -202,7 +195,7 @@ TEST(FeedbackUnderWine, PressWritesReportsCopiesShowsTheBoxPostsAndOutlivesTheUn
     std::string requests;
     for (int i = 0; i < 400 && (requests.empty() || moduleLoaded()); ++i) {
         Sleep(50);
-        requests = readFile(gRelayLog);
+        requests = readFileBytes(gRelayLog);
     }
     EXPECT_FALSE(moduleLoaded()) << "the relay thread did not let the module go";
     ASSERT_FALSE(requests.empty()) << "nothing reached the relay";

@@ -16,7 +16,7 @@
 #include "host/host_fixture.h"
 #include "host/host_window.h"
 #include "host/test_environment.h"
-#include "update/file_bytes.h"
+#include "file_bytes.h"
 #include "update/release_build_settings.h"
 
 PluginModule gPlugin;

@@ -17,6 +17,7 @@
 #include <sstream>
 #include <thread>
 
+#include "file_bytes.h"
 #include "host/host_fixture.h"
 #include "host/test_environment.h"
 #include "host/x11_test_host.h"
@@ -38,14 +39,6 @@ intptr_t testHostCallback(VstEffectRecord*, int32_t opcode, int32_t, intptr_t, v
 }
 
 namespace {
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 bool moduleIsMapped()
 {
@@ -168,8 +161,8 @@ TEST(X11Feedback, BoxClipboardYesAndTheRelayThreadOutlivesTheUnload)
 
     // YES opened the reports folder, with the path as xdg-open's one argument.
     const std::string opened = gToolFolder + "/xdg-open.args";
-    for (int i = 0; i < 200 && readFile(opened).empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    EXPECT_EQ(readFile(opened), gAppData + "/OrvaneAudio/Feedback/reports\n");
+    for (int i = 0; i < 200 && readFileBytes(opened).empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    EXPECT_EQ(readFileBytes(opened), gAppData + "/OrvaneAudio/Feedback/reports\n");
 
     // The host closes everything and unloads the module at once.
     plugin->dispatch(kVstEditClose);

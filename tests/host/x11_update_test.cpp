@@ -17,7 +17,7 @@
 #include "host/host_fixture.h"
 #include "host/test_environment.h"
 #include "host/x11_test_host.h"
-#include "update/file_bytes.h"
+#include "file_bytes.h"
 #include "update/release_build_settings.h"
 #include "update/release_server.h"
 

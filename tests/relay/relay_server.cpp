@@ -1,6 +1,5 @@
 #include "relay/relay_server.h"
 
-#include <fstream>
 #include <sstream>
 #include <thread>
 
@@ -11,19 +10,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "file_bytes.h"
+
 extern char** environ;
-
-namespace {
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-} // namespace
 
 bool RelayServer::start(const RelayOptions& options)
 {
@@ -49,7 +38,7 @@ bool RelayServer::start(const RelayOptions& options)
     if (spawned != 0) return false;
     pid = child;
     for (int i = 0; i < 200; ++i) { // up to 10 s for Python to start
-        const std::string text = readFile(portFile);
+        const std::string text = readFileBytes(portFile);
         if (!text.empty()) {
             port = std::stoi(text);
             return true;
@@ -81,7 +70,7 @@ std::string RelayServer::address() const { return "http://127.0.0.1:" + std::to_
 std::vector<RelayRequest> RelayServer::requests() const
 {
     std::vector<RelayRequest> out;
-    std::istringstream lines(readFile(folder + "/requests.jsonl"));
+    std::istringstream lines(readFileBytes(folder + "/requests.jsonl"));
     std::string line;
     while (std::getline(lines, line)) {
         const nlohmann::json j = nlohmann::json::parse(line, nullptr, false);

@@ -12,24 +12,12 @@
 
 #include "diagnostics/capture_diagnostics.h"
 #include "diagnostics/relay.h"
+#include "file_bytes.h"
 #include "unit/outward_recording.h"
 #include "unit/test_folder.h"
 
 constexpr int64_t kPressTime = 1700000000; // 2023-11-14 22:13:20 UTC
 constexpr const char* kPressId = "OrvaneEQ_20231114_221320";
-
-inline std::string readText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-inline void writeText(const std::string& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 inline bool exists(const std::string& path) { return orvane::pathExists(path); }
 
@@ -70,12 +58,12 @@ protected:
     void writeShieldLog(const std::string& bytes)
     {
         orvane::createFolders((vendor + "/CrashReports").c_str());
-        writeText(vendor + "/CrashReports/host_shield_log.txt", bytes);
+        writeFileBytes(vendor + "/CrashReports/host_shield_log.txt", bytes);
     }
     void writeSettings(const std::string& text)
     {
         orvane::createFolders(vendor.c_str());
-        writeText(vendor + "/settings.ini", text);
+        writeFileBytes(vendor + "/settings.ini", text);
     }
     std::string lastBoxText() const { return outward().boxes.empty() ? "" : outward().boxes.back().text; }
     std::string lastClipboard() const { return outward().clipboard.empty() ? "" : outward().clipboard.back().second; }

@@ -143,7 +143,7 @@ TEST_P(ReportCases, FilesClipboardAndMessageAgree)
 
     // The JSON report: ten fields in order, read back by a JSON parser.
     const std::string reportPath = root + "/reports/" + kPressId + ".json";
-    const std::string text = readText(reportPath);
+    const std::string text = readFileBytes(reportPath);
     const json report = json::parse(text);
     const std::vector<std::string> keys = {"id", "timestamp", "plugin", "version", "category",
                                            "host", "message", "screenshot", "host_shield_log", "state"};
@@ -178,10 +178,10 @@ TEST_P(ReportCases, FilesClipboardAndMessageAgree)
     EXPECT_EQ(report["screenshot"], c.withFrame ? ref : "None");
     EXPECT_EQ(exists(bmp), c.withFrame);
     if (c.withFrame) {
-        EXPECT_EQ(readText(bmp), encodeWindowBitmap(t.frame));
+        EXPECT_EQ(readFileBytes(bmp), encodeWindowBitmap(t.frame));
     }
     const std::string cell = c.withFrame ? "[" + ref + "](" + ref + ")" : "None";
-    EXPECT_EQ(readText(root + "/FEEDBACK_LOG.md"),
+    EXPECT_EQ(readFileBytes(root + "/FEEDBACK_LOG.md"),
               "| 2023-11-14 22:13:20 | **OrvaneEQ** v1.1.1 | `BUG REPORT` | Diagnostics snapshot captured | " + cell
                   + " | [View JSON](reports/" + kPressId + ".json) |\n");
 
@@ -279,9 +279,9 @@ TEST_F(DiagnosticsPressTest, TwoPressesInOneSecondShareTheFilesAndAddTwoRows)
     TestFrame first(4, 4, 4), second(2, 2, 2);
     press("{\"press\":1}", &first.frame);
     press("{\"press\":2}", &second.frame);
-    EXPECT_EQ(json::parse(readText(root + "/reports/" + kPressId + ".json"))["state"]["press"], 2);
-    EXPECT_EQ(readText(root + "/screenshots/" + kPressId + ".bmp"), encodeWindowBitmap(second.frame));
-    EXPECT_EQ(linesOf(readText(root + "/FEEDBACK_LOG.md")).size(), 3u); // two rows and the empty rest
+    EXPECT_EQ(json::parse(readFileBytes(root + "/reports/" + kPressId + ".json"))["state"]["press"], 2);
+    EXPECT_EQ(readFileBytes(root + "/screenshots/" + kPressId + ".bmp"), encodeWindowBitmap(second.frame));
+    EXPECT_EQ(linesOf(readFileBytes(root + "/FEEDBACK_LOG.md")).size(), 3u); // two rows and the empty rest
     std::vector<std::string> files;
     for (const char* sub : {"/reports", "/screenshots"})
         EXPECT_EQ(std::system(("test $(ls '" + root + sub + "' | wc -l) -eq 1").c_str()), 0) << sub;
@@ -299,7 +299,7 @@ TEST_F(DiagnosticsPressTest, CooldownShowsHoursAndMinutesLeft)
     for (const auto& c : cases) {
         resetOutward();
         createFolders(vendor.c_str());
-        writeText(vendor + "/feedback_cooldown.dat", std::to_string(kPressTime - c.stampAgo) + "\n");
+        writeFileBytes(vendor + "/feedback_cooldown.dat", std::to_string(kPressTime - c.stampAgo) + "\n");
         press();
         const std::string status = linesOf(lastBoxText())[4];
         EXPECT_NE(status.find(c.line), std::string::npos) << status;

@@ -163,13 +163,13 @@ TEST_F(RelayCooldown, StampFileCases)
             const std::string text = c.content;
             // "-N" and "+N" are relative to the press; other texts are written as they are.
             const bool relative = (text[0] == '-' || text[0] == '+') && text.find(' ') == std::string::npos;
-            writeText(stamp, relative ? std::to_string(kPressTime + std::stoll(text)) + "\n" : text);
+            writeFileBytes(stamp, relative ? std::to_string(kPressTime + std::stoll(text)) + "\n" : text);
         }
-        const std::string before = readText(stamp);
+        const std::string before = readFileBytes(stamp);
         int64_t left = -1;
         EXPECT_EQ(checkRelayCooldownAt(kPressTime, left), c.allowed) << c.name;
         EXPECT_EQ(left, c.left) << c.name;
-        EXPECT_EQ(readText(stamp), c.allowed ? std::to_string(kPressTime) + "\n" : before) << c.name;
+        EXPECT_EQ(readFileBytes(stamp), c.allowed ? std::to_string(kPressTime) + "\n" : before) << c.name;
     }
 }
 
@@ -221,7 +221,7 @@ TEST_F(RelayPosts, NoRelayAddressNoPostButTheStampIsRenewed)
     press();
     ASSERT_TRUE(waitForRelayThreads(20000));
     EXPECT_TRUE(relay.requests().empty());
-    EXPECT_EQ(readText(vendor + "/feedback_cooldown.dat"), std::to_string(kPressTime) + "\n");
+    EXPECT_EQ(readFileBytes(vendor + "/feedback_cooldown.dat"), std::to_string(kPressTime) + "\n");
 }
 
 TEST_F(RelayPosts, LongShieldLogIsCutTo900Characters)

@@ -14,7 +14,7 @@
 #include <string>
 #include <thread>
 
-#include "update/file_bytes.h"
+#include "file_bytes.h"
 
 struct ReleaseServer {
     pid_t pid = -1;

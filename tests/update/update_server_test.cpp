@@ -18,7 +18,7 @@
 #include "update/update_action.h"
 #include "update/update_client.h"
 #include "update/update_http.h"
-#include "update/file_bytes.h"
+#include "file_bytes.h"
 #include "update/release_server.h"
 
 using namespace orvane;

@@ -1,4 +1,4 @@
-// Whole files as bytes, for the update tests on both platforms.
+// Whole files as bytes, for the tests on both platforms.
 #pragma once
 
 #include <fstream>
