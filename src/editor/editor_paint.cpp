@@ -26,19 +26,18 @@ CanvasBitmap* makeLayer(int width, int height, Paint paint)
     return layer;
 }
 
+bool sizeIs(const CanvasBitmap* bitmap, int width, int height)
+{
+    return bitmap && bitmapWidth(*bitmap) == width && bitmapHeight(*bitmap) == height;
+}
+
 void prepareLayers(EditorState& editor, int width, int height)
 {
-    const CanvasBitmap* layer = editor.staticLayer;
-    if (layer && bitmapWidth(*layer) == width && bitmapHeight(*layer) == height) return;
+    if (sizeIs(editor.staticLayer, width, height)) return;
     destroyBitmap(editor.staticLayer);
     destroyBitmap(editor.plotOverlay);
     editor.staticLayer = makeLayer(width, height, [&](Canvas& g) { paintStaticLayer(g, editor); });
     editor.plotOverlay = makeLayer(width, height, [](Canvas& g) { paintPlotOverlay(g); });
-}
-
-bool sizeIs(const CanvasBitmap* bitmap, int width, int height)
-{
-    return bitmap && bitmapWidth(*bitmap) == width && bitmapHeight(*bitmap) == height;
 }
 
 // The chrome of this frame: the one painted before when its inputs are the
