@@ -5,6 +5,7 @@
 
 #include "diagnostics/relay.h"
 #include "diagnostics/user_folders.h"
+#include "platform/ascii_case.h"
 
 namespace orvane {
 
@@ -12,14 +13,6 @@ namespace {
 
 constexpr size_t kRelayUrlCapacity = 512;
 constexpr size_t kMaxHost = 255;
-
-bool startsWithNoCase(std::string_view text, std::string_view prefix)
-{
-    if (text.size() < prefix.size()) return false;
-    for (size_t i = 0; i < prefix.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
-    return true;
-}
 
 // A host name of letters, digits, dots, dashes and underscores, or an IPv6
 // address in brackets: nothing that could change the request's target.

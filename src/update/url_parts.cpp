@@ -1,22 +1,13 @@
 #include "update/url_parts.h"
 
+#include "platform/ascii_case.h"
+
 namespace orvane::OrvaneUpdateShield {
 
 namespace {
 
 constexpr size_t kMaxHost = 255;
 constexpr size_t kMaxPath = 1023;
-
-bool startsWithNoCase(std::string_view text, std::string_view prefix)
-{
-    if (text.size() < prefix.size()) return false;
-    for (size_t i = 0; i < prefix.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-        if (c != prefix[i]) return false;
-    }
-    return true;
-}
 
 } // namespace
 
