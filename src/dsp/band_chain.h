@@ -97,7 +97,7 @@ ORVANE_HOT Double2 runBandSections(BandRuntime& band, int route, Double2 x)
 
 // The listen pair while any band is soloed: each band that is on and soloed
 // band-passes the plug-in's input (not an earlier band's output) by route.
-inline Double2 soloListen(BandRuntime* bands, const EngineSettings& settings, Double2 in)
+ORVANE_HOT Double2 soloListen(BandRuntime* bands, const EngineSettings& settings, Double2 in)
 {
     constexpr double kSoloGain = 1.4;
     const double l = in[0];

@@ -41,7 +41,7 @@ struct BandRuntime {
 };
 
 // Designs the band with `offsetDb` into its own sections; state is untouched.
-inline void redesignBand(BandRuntime& band, const BandSettings& settings, float scale,
+ORVANE_HOT void redesignBand(BandRuntime& band, const BandSettings& settings, float scale,
                          double offsetDb, bool tight)
 {
     band.activeSections =
@@ -55,7 +55,7 @@ inline void redesignBand(BandRuntime& band, const BandSettings& settings, float 
 }
 
 // Clears every state of the band; coefficients survive.
-inline void clearBandState(BandRuntime& band)
+ORVANE_HOT void clearBandState(BandRuntime& band)
 {
     for (SectionSlots& s : band.slots) s = SectionSlots{};
     band.detectorState = BiquadState{};

@@ -26,15 +26,10 @@
 #include "dsp/output_passes.h"
 #include "dsp/stereo_wavefront.h"
 
-// The including block_driver_<level>.cpp sets the instruction set first.
-#ifndef ORVANE_KERNEL_TARGET
-#define ORVANE_KERNEL_TARGET
-#endif
-
 // A piece of the driver compiled as a function of its own, for the level's
 // instruction set and internal to its block_driver_<level>.cpp: the whole
 // driver inlined into one function would take the compiler many minutes.
-#define ORVANE_KERNEL_PIECE static ORVANE_KERNEL_TARGET __attribute__((noinline))
+#define ORVANE_KERNEL_PIECE static __attribute__((noinline))
 
 namespace orvane {
 
@@ -62,12 +57,12 @@ float largestMagnitudeAvx512(const float*, const float*, int);
 
 // The entry points of a level, for its block_driver_<level>.cpp.
 #define ORVANE_KERNEL_LEVEL_ENTRIES(Level)                                                                    \
-    ORVANE_KERNEL_TARGET void processFrames##Level(EqEngine& engine, const float* inL, const float* inR,      \
+    void processFrames##Level(EqEngine& engine, const float* inL, const float* inR,      \
                                                    float* outL, float* outR, int frames, ChunkPeaks& peaks) \
     {                                                                                                         \
         processFramesWith<Level##Shape>(engine, inL, inR, outL, outR, frames, peaks);                        \
     }                                                                                                         \
-    ORVANE_KERNEL_TARGET float largestMagnitude##Level(const float* l, const float* r, int frames)           \
+    float largestMagnitude##Level(const float* l, const float* r, int frames)           \
     {                                                                                                         \
         return largestMagnitude<Level##Shape::kFloats>(l, r, frames);                                        \
     }

@@ -1,8 +1,9 @@
 // The block driver compiled for the AVX-512 kernel level (see block_driver.h).
 #if defined(__x86_64__)
-#define ORVANE_KERNEL_TARGET __attribute__((target("avx512f,avx512vl,avx512dq")))
-#else
-#define ORVANE_KERNEL_TARGET
+// Everything after the pragma is compiled for the level, the always-inlined
+// helpers included (see kernel_baseline_headers.h).
+#include "dsp/kernel_baseline_headers.h"
+#pragma GCC target("avx512f,avx512vl,avx512dq")
 #endif
 
 #include "dsp/block_driver.h"

@@ -1,6 +1,4 @@
 // The block driver compiled for the SSE2 kernel level (see block_driver.h).
-#define ORVANE_KERNEL_TARGET
-
 #include "dsp/block_driver.h"
 
 namespace orvane {

@@ -100,7 +100,7 @@ ORVANE_HOT T designLog10(T x)
 }
 
 // For one double; a float argument becomes a double here.
-inline double designExp(double x) { return designExp<double>(x); }
-inline double designLog10(double x) { return designLog10<double>(x); }
+ORVANE_HOT double designExp(double x) { return designExp<double>(x); }
+ORVANE_HOT double designLog10(double x) { return designLog10<double>(x); }
 
 } // namespace orvane

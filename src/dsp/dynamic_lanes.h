@@ -14,11 +14,6 @@
 #include "dsp/engine_settings.h"
 #include "dsp/simd.h"
 
-// Set by the block_driver_<level>.cpp that includes this.
-#ifndef ORVANE_KERNEL_TARGET
-#define ORVANE_KERNEL_TARGET
-#endif
-
 namespace orvane {
 
 // 20 log10 of the RMS, or in TIGHT of 0.35 RMS + 0.65 peak, floored at 1e-6.
@@ -66,7 +61,7 @@ struct DynamicLane {
 // period, and inlined into every loop that updates it would cost the
 // compiler minutes.
 template <int Native>
-static ORVANE_KERNEL_TARGET __attribute__((noinline)) void updateDynamicLanes(const DynamicLane* lanes, int count, float scale, bool tight)
+static __attribute__((noinline)) void updateDynamicLanes(const DynamicLane* lanes, int count, float scale, bool tight)
 {
     static_assert(Native >= 2, "lanes of a vector");
     using Vec = DoubleVec<Native>;

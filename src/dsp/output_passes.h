@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "dsp/auto_gain.h"
 #include "dsp/shaper.h"
@@ -20,70 +21,92 @@
 
 namespace orvane {
 
-// log cosh u per lane, as logCoshLookup computes it.
+// The table points at `index`, each field as a vector built in registers
+// (lane by lane writes would go through memory).
+template <int D, std::size_t... I>
+ORVANE_HOT void gatherLogCosh(const LogCoshPoint* table, MaskVec<D> index, DoubleVec<D>& f0, DoubleVec<D>& f1,
+                              DoubleVec<D>& f2, std::index_sequence<I...>)
+{
+    f0 = DoubleVec<D>{table[index[I]].f0...};
+    f1 = DoubleVec<D>{table[index[I]].f1...};
+    f2 = DoubleVec<D>{table[index[I]].f2...};
+}
+
+// log cosh u per lane, as logCoshLookup computes it, from the table
+// (logCoshPoints(), fetched once by the caller: a call inside the loop would
+// put every vector register through memory).
 template <int D>
-ORVANE_HOT DoubleVec<D> logCoshLanes(DoubleVec<D> u)
+ORVANE_HOT DoubleVec<D> logCoshLanes(const LogCoshPoint* table, DoubleVec<D> u)
 {
     using Vec = DoubleVec<D>;
     const Vec a = absLanes<D>(u);
     const Vec inTable = a < splatTo<Vec>(kLogCoshEnd) ? a : Vec{}; // keeps the index in the table
     const MaskVec<D> index = __builtin_convertvector(inTable * kLogCoshScale + 0.5, MaskVec<D>); // floor: >= 0
     const Vec dx = inTable - __builtin_convertvector(index, Vec) * kLogCoshStep;
-    const LogCoshPoint* table = logCoshPoints();
     Vec f0, f1, f2;
-    for (int i = 0; i < D; ++i) {
-        const LogCoshPoint& p = table[index[i]];
-        f0[i] = p.f0;
-        f1[i] = p.f1;
-        f2[i] = p.f2;
-    }
+    gatherLogCosh<D>(table, index, f0, f1, f2, std::make_index_sequence<D>{});
     const Vec f = f0 + f1 * dx + f2 * dx * dx;
     return a < splatTo<Vec>(kLogCoshEnd) ? f : a - kLn2;
 }
 
+// Each lane's previous lane: the last lane of `before`, then the lanes of v
+// but the last.
+template <int D, std::size_t... I>
+ORVANE_HOT DoubleVec<D> previousLanes(DoubleVec<D> before, DoubleVec<D> v, std::index_sequence<I...>)
+{
+    return __builtin_shufflevector(before, v, (D - 1 + I)...);
+}
+
 // The saturator of shaperStep over x[0 .. n) in place; `state` is the
-// previous input, as there.
+// previous input, as there. D samples at a time; a last partial group runs
+// on a zero-padded copy.
 template <int D>
 ORVANE_HOT void shaperPass(float* x, int n, float& state, double drive)
 {
     using Vec = DoubleVec<D>;
     const double k = drive > 0.05 ? drive : 0.05;
     const double kk = k * k;
-    double previous = std::isfinite(state) ? static_cast<double>(state) : 0.0; // the sanitised previous input
-    double previousF = logCoshLookup(k * previous) / kk;
-    for (int i = 0; i < n; i += D) {
-        const int count = n - i < D ? n - i : D;
-        float in[D] = {};
-        std::memcpy(in, x + i, sizeof(float) * static_cast<size_t>(count));
-        const Vec xd = __builtin_convertvector(loadVec<FloatVec<D>>(in), Vec);
+    const LogCoshPoint* table = logCoshPoints();
+    const double start = std::isfinite(state) ? static_cast<double>(state) : 0.0; // the sanitised previous input
+    // The previous group's inputs and lookups; only the last lane is read.
+    Vec before = splatTo<Vec>(start);
+    Vec beforeF = splatTo<Vec>(logCoshLookup(k * start) / kk);
+    const auto group = [&](FloatVec<D> in, int count) __attribute__((always_inline)) {
+        const Vec xd = __builtin_convertvector(in, Vec);
         const MaskVec<D> finite = finiteLanes<D>(xd);
         const Vec xs = finite ? xd : Vec{}; // a non-finite input gives 0 and leaves 0 behind
-        const Vec f = logCoshLanes<D>(k * xs) / kk;
+        const Vec f = logCoshLanes<D>(table, k * xs) / kk;
         // Each lane's previous input and its lookup: the lane before, or the
         // last of the previous group.
-        Vec q, fq;
-        q[0] = previous;
-        fq[0] = previousF;
-        for (int j = 1; j < D; ++j) {
-            q[j] = xs[j - 1];
-            fq[j] = f[j - 1];
-        }
+        const Vec q = previousLanes<D>(before, xs, std::make_index_sequence<D>{});
+        const Vec fq = previousLanes<D>(beforeF, f, std::make_index_sequence<D>{});
         const Vec mid = 0.5 * (xs + q);
         const Vec d = xs - q;
         Vec s = (f - fq) / d;
         const MaskVec<D> close = absLanes<D>(d) < splatTo<Vec>(0.0001);
-        if (anyLane(close))
+        if (__builtin_expect(anyLane(close), 0))
             for (int j = 0; j < count; ++j)
                 if (close[j]) s[j] = std::tanh(k * mid[j]) / k; // the quotient's limit, at the midpoint
         const Vec y = xs + (s - mid);
         const Vec kept = (finite & finiteLanes<D>(y)) != MaskVec<D>{} ? y : Vec{}; // a non-finite result gives 0
-        float stored[D];
-        storeVec(stored, __builtin_convertvector(kept, FloatVec<D>));
-        std::memcpy(x + i, stored, sizeof(float) * static_cast<size_t>(count));
-        previous = xs[count - 1];
-        previousF = f[count - 1];
+        before = xs;
+        beforeF = f;
+        return __builtin_convertvector(kept, FloatVec<D>);
+    };
+    int i = 0;
+    for (; i + D <= n; i += D) storeVec(x + i, group(loadVec<FloatVec<D>>(x + i), D));
+    const int rest = n - i;
+    if (rest > 0) {
+        float padded[D] = {};
+        std::memcpy(padded, x + i, sizeof(float) * static_cast<size_t>(rest));
+        const FloatVec<D> y = group(loadVec<FloatVec<D>>(padded), rest);
+        storeVec(padded, y);
+        std::memcpy(x + i, padded, sizeof(float) * static_cast<size_t>(rest));
+        // The last real lane is the previous input of what follows.
+        state = static_cast<float>(before[rest - 1]);
+        return;
     }
-    state = static_cast<float>(previous);
+    state = static_cast<float>(before[D - 1]);
 }
 
 // characterStage over the chunk: CONSOLE or TUBE (CLEAN and unknown codes
@@ -97,10 +120,15 @@ ORVANE_HOT void characterPass(int character, CharacterState& s, float* left, flo
     } else if (character == kCharacterTube) {
         shaperPass<D>(left, n, s.tubeL, kTubeDrive);
         shaperPass<D>(right, n, s.tubeR, kTubeDrive);
+        // The estimates in locals: the signal's stores could alias the
+        // state, which would put each estimate through memory every sample.
+        float dcL = s.dcL, dcR = s.dcR;
         for (int i = 0; i < n; ++i) {
-            left[i] = tubeColour(left[i], s.dcL);
-            right[i] = tubeColour(right[i], s.dcR);
+            left[i] = tubeColour(left[i], dcL);
+            right[i] = tubeColour(right[i], dcR);
         }
+        s.dcL = dcL;
+        s.dcR = dcR;
     }
 }
 
@@ -155,8 +183,14 @@ ORVANE_HOT void matchPass(const AutoGainCoeffs& c, AutoGainState& s, const float
         for (int i = 0; i < n; ++i) autoGainStep(c, s, dryL[i], dryR[i], wetL[i], wetR[i]);
         return;
     }
+    // The powers and the gain in a local copy, kept in registers (stores to
+    // the wet signal could alias the state).
+    AutoGainState local = s;
     for (int i = 0; i < n; ++i)
-        matchFromWeighted(c, s, weighted[0][i], weighted[1][i], weighted[2][i], weighted[3][i], wetL[i], wetR[i]);
+        matchFromWeighted(c, local, weighted[0][i], weighted[1][i], weighted[2][i], weighted[3][i], wetL[i], wetR[i]);
+    s.dryPower = local.dryPower;
+    s.wetPower = local.wetPower;
+    s.matchGain = local.matchGain;
 }
 
 } // namespace orvane

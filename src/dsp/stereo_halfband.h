@@ -25,7 +25,7 @@ struct HalfbandLaneCoeffs {
     Double4 c[3];
 };
 
-inline HalfbandLaneCoeffs halfbandLaneCoeffs()
+ORVANE_HOT HalfbandLaneCoeffs halfbandLaneCoeffs()
 {
     HalfbandLaneCoeffs h;
     for (int k = 0; k < 3; ++k)
@@ -175,7 +175,7 @@ ORVANE_HOT Double2 downsampledFrame(Double4 chains) { return splat(0.5) * (lowPa
 
 // True when two upsamplers hold the same state, bit for bit: fed the same
 // input they then give the same sub-samples, so one computation serves both.
-inline bool sameUpsamplerState(const StereoUpsampler& a, const StereoUpsampler& b)
+ORVANE_HOT bool sameUpsamplerState(const StereoUpsampler& a, const StereoUpsampler& b)
 {
     return std::memcmp(&a.lanes, &b.lanes, sizeof(HalfbandLanes)) == 0;
 }
