@@ -23,6 +23,7 @@
 #include "dsp/band_group.h"
 #include "dsp/chunk_passes.h"
 #include "dsp/eq_engine.h"
+#include "dsp/lane_group.h"
 #include "dsp/output_passes.h"
 #include "dsp/stereo_wavefront.h"
 
@@ -155,10 +156,28 @@ ORVANE_HOT void runStageBetween(WavefrontRun& run, const FirstSource& first, con
 }
 
 template <class Shape, bool Nat2x>
+ORVANE_KERNEL_PIECE void laneGroupPiece(const BandTiming& timing, const BandGroup& group, Double2* signal,
+                                        int frames, uint32_t counter)
+{
+    if constexpr (Shape::kDoubles >= 4) runLaneGroup<Shape::kDoubles, Nat2x>(timing, group, signal, frames, counter);
+}
+
+template <class Shape, bool Nat2x>
 ORVANE_KERNEL_PIECE void groupPiece(const BandTiming& timing, const BandGroup& group, Double2* signal, int frames,
                                     uint32_t counter)
 {
     runBandGroup<Shape::kDoubles, Nat2x>(timing, group, signal, frames, counter);
+}
+
+// A group of several members that fit the lanes runs in them (wide levels).
+template <class Shape, bool Nat2x>
+ORVANE_HOT void runGroupStage(const BandTiming& timing, const BandGroup& group, Double2* signal, int frames,
+                              uint32_t counter)
+{
+    if (Shape::kDoubles >= 4 && group.count >= 2 && fitsLaneGroup(group))
+        laneGroupPiece<Shape, Nat2x>(timing, group, signal, frames, counter);
+    else
+        groupPiece<Shape, Nat2x>(timing, group, signal, frames, counter);
 }
 
 // The stages of the plan over one chunk; the wet signal ends in wetL/wetR.
@@ -188,7 +207,7 @@ ORVANE_KERNEL_PIECE void runStages(EngineAudio& audio, const FirstSource& first,
             passStage<Shape>(first, PairSink{buffers[0]}, length, missed);
             current = 0;
         }
-        groupPiece<Shape, Nat2x>(plan.timing, *stage.group, buffers[current], frames, counter);
+        runGroupStage<Shape, Nat2x>(plan.timing, *stage.group, buffers[current], frames, counter);
         if (isLast) passStage<Shape>(PairSource{buffers[current]}, last, length, missed);
     }
 }

@@ -29,7 +29,10 @@ std::string describe(const EngineSettings& s)
 
 struct Scenario {
     std::mt19937 rng;
-    explicit Scenario(unsigned seed) : rng(seed) {}
+    // Mostly dynamic bells and shelves on the stereo route, runs of which the
+    // wide kernels put side by side in vector lanes.
+    bool laneGroups = false;
+    Scenario(unsigned seed, bool lanes) : rng(seed), laneGroups(lanes) {}
     float uniform(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); }
     int pick(int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); }
     bool chance(float p) { return uniform(0.0f, 1.0f) < p; }
@@ -48,6 +51,14 @@ struct Scenario {
             b.q = 0.15f * std::pow(240.0f, uniform(0.0f, 0.8f));
             b.dyn = chance(0.4f) ? uniform(-12.0f, 12.0f) : 0.0f;
             b.thresh = uniform(-48.0f, 0.0f);
+            if (laneGroups) {
+                b.on = chance(0.9f);
+                b.solo = chance(0.01f);
+                b.route = chance(0.9f) ? kRouteStereo : pick(5);
+                const int shapes[] = {kShapeBell, kShapeBell, kShapeLowShelf, kShapeHighShelf, kShapeNotch};
+                b.shape = shapes[pick(5)];
+                b.dyn = chance(0.85f) ? uniform(-12.0f, 12.0f) : 0.0f;
+            }
         }
         s.scale = uniform(0.0f, 2.0f);
         s.mix = chance(0.6f) ? 1.0f : uniform(0.0f, 1.0f);
@@ -77,13 +88,10 @@ struct Scenario {
 
 class EngineEquivalence : public ::testing::TestWithParam<KernelLevel> {};
 
-TEST_P(EngineEquivalence, DriverMatchesThePerSampleModelBitForBit)
+void expectDriverMatchesModel(KernelLevel level, bool laneGroups)
 {
-    const KernelLevel level = GetParam();
-    if (!kernelLevelSupported(level))
-        GTEST_SKIP() << "this processor has no " << kernelLevelName(level) << "; its kernels are not tested here";
     for (unsigned seed = 1; seed <= 40; ++seed) {
-        Scenario sc(seed);
+        Scenario sc(seed, laneGroups);
         auto engine = std::make_unique<EqEngine>();
         useKernelLevel(*engine, level);
         ReferenceEngine model;
@@ -130,6 +138,22 @@ TEST_P(EngineEquivalence, DriverMatchesThePerSampleModelBitForBit)
             }
         }
     }
+}
+
+TEST_P(EngineEquivalence, DriverMatchesThePerSampleModelBitForBit)
+{
+    const KernelLevel level = GetParam();
+    if (!kernelLevelSupported(level))
+        GTEST_SKIP() << "this processor has no " << kernelLevelName(level) << "; its kernels are not tested here";
+    expectDriverMatchesModel(level, false);
+}
+
+TEST_P(EngineEquivalence, DynamicBandsSideBySideMatchThePerSampleModelBitForBit)
+{
+    const KernelLevel level = GetParam();
+    if (!kernelLevelSupported(level))
+        GTEST_SKIP() << "this processor has no " << kernelLevelName(level) << "; its kernels are not tested here";
+    expectDriverMatchesModel(level, true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kernels, EngineEquivalence,

@@ -1,0 +1,447 @@
+// A group whose members each run at most one stereo section (dynamic bells
+// and shelves on the stereo route, static bands of one section) with the
+// members in vector lanes: a left and a right lane per member, eight members
+// in 16 doubles. The members run `K` steps apart as in runBandGroup (one
+// update period), so that they all reach their update on the same step;
+// each step, every member's input is the output its predecessor gave K
+// steps before, kept in a ring. Each member still sees its frames in order,
+// each frame still meets the members in order, and each detector still reads
+// the signal entering its band: the result is that of the plain per-sample
+// chain, bit for bit, while one step works on all members at once.
+//
+//   lane pairs:  [ pad .. | member 0 | member 1 | ... | member g-1 ]
+//   the input enters at pair `pad`, the output leaves from the last pair.
+//
+// Detectors, envelopes, sections and the updates of dynamic bells in the RBJ
+// form run in the lanes (the other dynamic members redesign one at a time).
+// A member's detector reads the output its predecessor gave, so it can run
+// skew - 1 steps ahead of the member's sections: each update is designed
+// that many steps before its coefficients are due, and the processor works
+// on the sections meanwhile instead of waiting for the design's long chain
+// of square root, logarithm, exponential and divisions. Audio thread only.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+
+#include "dsp/band_group.h"
+
+namespace orvane {
+
+// Whether every member of the group fits the lanes: the stereo route, and a
+// section count that stays at most one (dynamic bells and shelves redesign
+// into one section or none).
+ORVANE_HOT bool fitsLaneGroup(const BandGroup& group)
+{
+    for (int j = 0; j < group.count; ++j) {
+        const GroupMember& m = group.members[j];
+        if (m.route != kRouteStereo) return false;
+        if (m.dynamic) {
+            const int shape = m.settings->shape;
+            if (shape != kShapeBell && shape != kShapeLowShelf && shape != kShapeHighShelf) return false;
+        } else if (m.band->activeSections > 1) {
+            return false;
+        }
+    }
+    return true;
+}
+
+namespace lane_group {
+
+constexpr int kPairs = kBandCount; // lane pairs: one per member
+constexpr int kMaxSkew = 32;       // steps between members: 16 frames in NAT 2X
+
+// Each lane pair takes the pair before it; the first takes the last pair of
+// `before` (the vector before, or the input broadcast).
+template <int N, std::size_t... I>
+ORVANE_HOT DoubleVec<N> shiftPair(DoubleVec<N> before, DoubleVec<N> v, std::index_sequence<I...>)
+{
+    return __builtin_shufflevector(before, v, (I < 2 ? N - 2 + I : N + I - 2)...);
+}
+
+// Lanes 0, 2, 4 .. (Odd 0) or 1, 3, 5 .. (Odd 1) of a followed by b.
+template <int N, int Odd, std::size_t... I>
+ORVANE_HOT DoubleVec<N> everyOther(DoubleVec<N> a, DoubleVec<N> b, std::index_sequence<I...>)
+{
+    return __builtin_shufflevector(a, b, (2 * I + Odd)...);
+}
+
+// Lanes 0, 0, 1, 1, .. (Half 0) or N/2, N/2, .. (Half 1): one value per member
+// spread over the member's pair.
+template <int Half, class T, std::size_t... I>
+ORVANE_HOT T spreadPairs(T v, std::index_sequence<I...>)
+{
+    constexpr int n = sizeof(T) / sizeof(v[0]);
+    return __builtin_shufflevector(v, v, (Half * n / 2 + I / 2)...);
+}
+
+// Each lane takes its partner in the pair.
+template <class M, std::size_t... I>
+ORVANE_HOT M swapPairs(M m, std::index_sequence<I...>)
+{
+    return __builtin_shufflevector(m, m, (I ^ 1)...);
+}
+
+// The member tables in lane order, for loading into vectors.
+struct Tables {
+    alignas(64) double section[5][2 * kPairs]; // b0, b1, b2, a1, a2 per lane
+    alignas(64) double live[2 * kPairs];       // 1 where the section runs
+    alignas(64) double state[2][2 * kPairs];   // z1, z2 per lane
+    alignas(64) double detector[5][kPairs];    // per pair
+    alignas(64) double detectorState[2][kPairs];
+    alignas(64) double envelope[2][kPairs];    // power, magnitude
+    alignas(64) double dynamic[kPairs];        // 1 for a dynamic member
+    alignas(64) double member[kPairs];         // member index, or far out for the pad
+};
+
+// A member's section (its coefficients, and whether it runs) into its lanes.
+ORVANE_HOT void tableSection(Tables& t, int p, const BandRuntime& band)
+{
+    const BiquadCoeffs& c = band.sections[0];
+    const bool live = band.activeSections >= 1 && !c.bypassed;
+    const double values[5] = {c.b0, c.b1, c.b2, c.a1, c.a2};
+    for (int k = 0; k < 5; ++k) t.section[k][2 * p] = t.section[k][2 * p + 1] = values[k];
+    t.live[2 * p] = t.live[2 * p + 1] = live ? 1.0 : 0.0;
+}
+
+} // namespace lane_group
+
+// The group over signal[0 .. frames) in place (two pairs per frame in NAT 2X);
+// `counter` is the sample counter at the chunk's first frame. For groups that
+// fitsLaneGroup accepts; Native doubles per vector, at least four.
+template <int Native, bool Nat2x>
+ORVANE_HOT void runLaneGroup(const BandTiming& timing, const BandGroup& group, Double2* signal, int frames,
+                             uint32_t counter)
+{
+    using namespace lane_group;
+    using V = DoubleVec<Native>;
+    using Mask = LaneMask<V>;
+    static_assert(Native >= 4, "eight members in at most four vectors of pairs");
+    constexpr int P = 2 * kPairs / Native; // vectors of lane pairs
+    constexpr int Q = kPairs / Native;     // vectors of one lane per pair
+    constexpr int kSub = Nat2x ? 2 : 1;
+    const auto lanes = std::make_index_sequence<Native>{};
+    const int g = group.count;
+    const int pad = kPairs - g;
+    const uint32_t mask = timing.phaseMask;
+    const int skew = (static_cast<int>(mask) + 1) * kSub; // a power of two, at most kMaxSkew
+    const int length = frames * kSub;
+    const int span = skew * (g - 1);
+    const int last = length + span;
+    const bool tight = timing.design.tight;
+
+    Tables t{};
+    for (int p = 0; p < kPairs; ++p) {
+        t.member[p] = 1e9; // never busy
+        for (int k = 0; k < 5; ++k) t.section[k][2 * p] = t.section[k][2 * p + 1] = k == 0 ? 1.0 : 0.0;
+    }
+    // What the updates read, one lane per pair; lanes of the pad and of
+    // members that do not take the RBJ form design harmless values.
+    alignas(64) double tableThresh[kPairs] = {}, tableRange[kPairs] = {}, tableOffset[kPairs] = {};
+    alignas(64) double tableRbj[kPairs] = {}, tableGain[kPairs] = {};
+    alignas(64) double tableRate[kPairs], tableF0[kPairs] = {}, tableQ[kPairs], tableSin[kPairs] = {},
+        tableCos[kPairs] = {};
+    for (int p = 0; p < kPairs; ++p) tableRate[p] = tableQ[p] = 1.0;
+    for (int j = 0; j < g; ++j) {
+        const int p = pad + j;
+        const GroupMember& m = group.members[j];
+        const BandRuntime& b = *m.band;
+        t.member[p] = j;
+        tableSection(t, p, b);
+        for (int c = 0; c < 2; ++c) {
+            t.state[0][2 * p + c] = b.slots[0].z1[c];
+            t.state[1][2 * p + c] = b.slots[0].z2[c];
+        }
+        const BiquadCoeffs& d = b.detector;
+        const double detector[5] = {d.b0, d.b1, d.b2, d.a1, d.a2};
+        for (int k = 0; k < 5; ++k) t.detector[k][p] = detector[k];
+        t.detectorState[0][p] = b.detectorState.z1;
+        t.detectorState[1][p] = b.detectorState.z2;
+        t.envelope[0][p] = b.powerEnv;
+        t.envelope[1][p] = b.absEnv;
+        t.dynamic[p] = m.dynamic ? 1.0 : 0.0;
+        if (!m.dynamic) continue;
+        const BandSettings& s = *m.settings;
+        tableThresh[p] = static_cast<double>(s.thresh);
+        tableRange[p] = static_cast<double>(s.dyn);
+        tableOffset[p] = b.dynOffsetDb;
+        const BandDesignInputs& in = b.design;
+        if (s.shape == kShapeBell && in.f0 <= bell_design::kSwitch * in.rate) {
+            tableRbj[p] = 1.0;
+            tableRate[p] = in.rate;
+            tableF0[p] = in.f0;
+            tableQ[p] = in.qb;
+            tableSin[p] = in.sinW;
+            tableCos[p] = in.cosW;
+            tableGain[p] = static_cast<double>(s.gain);
+        }
+    }
+
+    V c[5][P], z1[P], z2[P], pairMember[P];
+    Mask live[P];
+    for (int k = 0; k < P; ++k) {
+        for (int i = 0; i < 5; ++i) c[i][k] = loadVec<V>(t.section[i] + k * Native);
+        live[k] = loadVec<V>(t.live + k * Native) > 0.5;
+        z1[k] = loadVec<V>(t.state[0] + k * Native);
+        z2[k] = loadVec<V>(t.state[1] + k * Native);
+        V member;
+        for (int i = 0; i < Native; ++i) member[i] = t.member[(k * Native + i) / 2];
+        pairMember[k] = member;
+    }
+    V dc[5][Q], dz1[Q], dz2[Q], power[Q], magnitude[Q], member[Q], thresh[Q], range[Q], offset[Q];
+    Mask dynamic[Q], rbj[Q];
+    BellInputs<V> bell[Q];
+    for (int q = 0; q < Q; ++q) {
+        const int at = q * Native;
+        for (int i = 0; i < 5; ++i) dc[i][q] = loadVec<V>(t.detector[i] + at);
+        dz1[q] = loadVec<V>(t.detectorState[0] + at);
+        dz2[q] = loadVec<V>(t.detectorState[1] + at);
+        power[q] = loadVec<V>(t.envelope[0] + at);
+        magnitude[q] = loadVec<V>(t.envelope[1] + at);
+        dynamic[q] = loadVec<V>(t.dynamic + at) > 0.5;
+        member[q] = loadVec<V>(t.member + at);
+        thresh[q] = loadVec<V>(tableThresh + at);
+        range[q] = loadVec<V>(tableRange + at);
+        offset[q] = loadVec<V>(tableOffset + at);
+        rbj[q] = loadVec<V>(tableRbj + at) > 0.5;
+        bell[q] = {loadVec<V>(tableRate + at), loadVec<V>(tableF0 + at), loadVec<V>(tableQ + at),
+                   loadVec<V>(tableSin + at), loadVec<V>(tableCos + at), loadVec<V>(tableGain + at),
+                   splatTo<V>(static_cast<double>(timing.design.scale)), V{}};
+    }
+    // The lanes where the input enters (pair `pad`).
+    Mask entry[P];
+    for (int k = 0; k < P; ++k) entry[k] = pairMember[k] == splatTo<V>(0.0);
+    const V attack = splatTo<V>(timing.envelope->attack);
+    const V release = splatTo<V>(timing.envelope->release);
+    const V zero{};
+
+    // The design of the next update, due at step `dueAt`; the lanes it
+    // changes; what the lanes designed last (written back at the end).
+    V due[5][Q];
+    Mask dueActive[Q], dueBypassed[Q], dueChanged[Q], designed[Q], finalActive[Q], finalBypassed[Q];
+    for (int q = 0; q < Q; ++q) designed[q] = finalActive[q] = finalBypassed[q] = Mask{};
+    int dueAt = -1;
+
+    V ring[kMaxSkew][P] = {};
+
+    // Member j is busy at step s when 0 <= s - skew j < length.
+    const auto busyAt = [&](V s, V m) __attribute__((always_inline)) {
+        const V f = s - m * static_cast<double>(skew);
+        return (f >= zero) & (f < splatTo<V>(static_cast<double>(length)));
+    };
+
+    // The detectors of step s (followDetector, lane by lane), from the
+    // outputs of step s - skew; at an update step, the update's design.
+    const auto detectors = [&](int s, auto ramp) __attribute__((always_inline)) {
+        constexpr bool kRamp = decltype(ramp)::value;
+        const V sv = splatTo<V>(static_cast<double>(s));
+        const V(&previous)[P] = ring[s & (skew - 1)];
+        const V x = broadcastPair<Native>(s < length ? signal[s] : Double2{});
+        Mask go[Q];
+        for (int q = 0; q < Q; ++q) {
+            V pairs[2];
+            for (int h = 0; h < 2; ++h) {
+                const int k = 2 * q + h;
+                const V shifted = shiftPair<Native>(k == 0 ? x : previous[k - 1], previous[k], lanes);
+                pairs[h] = entry[k] ? x : shifted;
+            }
+            const V d = (everyOther<Native, 0>(pairs[0], pairs[1], lanes)
+                         + everyOther<Native, 1>(pairs[0], pairs[1], lanes)) * 0.5;
+            V y = dc[0][q] * d + dz1[q];
+            V n1 = dc[1][q] * d - dc[3][q] * y + dz2[q];
+            V n2 = dc[2][q] * d - dc[4][q] * y;
+            const Mask finite = finiteOf(y);
+            y = finite ? y : zero;
+            n1 = finite ? n1 : zero;
+            n2 = finite ? n2 : zero;
+            go[q] = kRamp ? dynamic[q] & busyAt(sv, member[q]) : dynamic[q];
+            dz1[q] = go[q] ? n1 : dz1[q];
+            dz2[q] = go[q] ? n2 : dz2[q];
+            const V p = y * y;
+            const V mag = absLanes<Native>(y);
+            const V np = power[q] + (p - power[q]) * (p > power[q] ? attack : release);
+            const V nm = magnitude[q] + (mag - magnitude[q]) * (mag > magnitude[q] ? attack : release);
+            power[q] = go[q] ? np : power[q];
+            magnitude[q] = go[q] ? nm : magnitude[q];
+        }
+        if (((counter + static_cast<uint32_t>(s / kSub)) & mask) != 0) return;
+        // Every busy dynamic member is at its update (updateDynamicLanes):
+        // the level against the threshold moves the offset, and a member
+        // whose offset moved is redesigned, in lanes or one at a time.
+        alignas(64) double nextLanes[kPairs];
+        unsigned moved = 0, busy = 0;
+        for (int q = 0; q < Q; ++q) {
+            V target, speed;
+            dynamicTargetOf<V>(detectorLevelDbOf<Native>(power[q], magnitude[q], tight), thresh[q], range[q], tight,
+                               target, speed);
+            const V next = offset[q] + (target - offset[q]) * speed;
+            const Mask changed = go[q] & (next != offset[q]);
+            offset[q] = go[q] ? next : offset[q];
+            storeVec(nextLanes + q * Native, next);
+            BellInputs<V> in = bell[q];
+            in.offsetDb = next;
+            Mask active;
+            const SectionLanes<V> design = rbjBellOf<V>(in, tight, active);
+            due[0][q] = design.b0;
+            due[1][q] = design.b1;
+            due[2][q] = design.b2;
+            due[3][q] = design.a1;
+            due[4][q] = design.a2;
+            dueActive[q] = active;
+            dueBypassed[q] = design.bypassed;
+            dueChanged[q] = changed;
+            designed[q] |= changed & rbj[q];
+            for (int i = 0; i < Native; ++i) {
+                moved |= (changed[i] != 0 ? 1u : 0u) << (q * Native + i);
+                busy |= (go[q][i] != 0 ? 1u : 0u) << (q * Native + i);
+            }
+        }
+        for (int j = 0; j < g; ++j) {
+            const int p = pad + j;
+            if (!(busy & (1u << p))) continue;
+            const GroupMember& m = group.members[j];
+            m.display->store(static_cast<float>(nextLanes[p]), std::memory_order_relaxed);
+            if (!(moved & (1u << p)) || tableRbj[p] > 0.5) continue;
+            BandRuntime& b = *m.band;
+            redesignBand(b, *m.settings, timing.design.scale, nextLanes[p], tight);
+            const BiquadCoeffs& n = b.sections[0];
+            const double values[5] = {n.b0, n.b1, n.b2, n.a1, n.a2};
+            const int q = p / Native, i = p % Native;
+            for (int k = 0; k < 5; ++k) due[k][q][i] = values[k];
+            dueActive[q][i] = b.activeSections >= 1 ? -1 : 0;
+            dueBypassed[q][i] = n.bypassed ? -1 : 0;
+        }
+        dueAt = s;
+    };
+
+    // The update due at step s takes the place of the changed members'
+    // sections.
+    const auto apply = [&]() __attribute__((always_inline)) {
+        for (int k = 0; k < P; ++k) {
+            const int q = k / 2;
+            const auto spread = [&](auto v) __attribute__((always_inline)) {
+                return k % 2 == 0 ? spreadPairs<0>(v, lanes) : spreadPairs<1>(v, lanes);
+            };
+            const Mask changed = spread(dueChanged[q]);
+            for (int i = 0; i < 5; ++i) c[i][k] = changed ? spread(due[i][q]) : c[i][k];
+            live[k] = changed ? spread(dueActive[q] & ~dueBypassed[q]) : live[k];
+        }
+        for (int q = 0; q < Q; ++q) {
+            finalActive[q] = dueChanged[q] ? dueActive[q] : finalActive[q];
+            finalBypassed[q] = dueChanged[q] ? dueBypassed[q] : finalBypassed[q];
+        }
+        dueAt = -1;
+    };
+
+    // The sections of step s, on the outputs of step s - skew.
+    const auto sections = [&](int s, auto ramp) __attribute__((always_inline)) {
+        constexpr bool kRamp = decltype(ramp)::value;
+        if (s == dueAt) apply();
+        const V sv = splatTo<V>(static_cast<double>(s));
+        V(&previous)[P] = ring[s & (skew - 1)];
+        V in[P];
+        const V x = broadcastPair<Native>(s < length ? signal[s] : Double2{});
+        for (int k = 0; k < P; ++k) {
+            const V shifted = shiftPair<Native>(k == 0 ? x : previous[k - 1], previous[k], lanes);
+            in[k] = entry[k] ? x : shifted;
+        }
+        V out[P];
+        for (int k = 0; k < P; ++k) {
+            const V y = c[0][k] * in[k] + z1[k];
+            const V n1 = c[1][k] * in[k] - c[3][k] * y + z2[k];
+            const V n2 = c[2][k] * in[k] - c[4][k] * y;
+            const Mask go = kRamp ? live[k] & busyAt(sv, pairMember[k]) : live[k];
+            z1[k] = go ? n1 : z1[k];
+            z2[k] = go ? n2 : z2[k];
+            out[k] = go ? y : in[k];
+            const Mask bad = go & ~finiteOf(y);
+            if (__builtin_expect(anyLane(bad), 0)) {
+                // A non-finite result on either side clears the member's
+                // state and lets its pair through (sectionStereoStep).
+                const Mask cleared = bad | swapPairs(bad, lanes);
+                z1[k] = cleared ? zero : z1[k];
+                z2[k] = cleared ? zero : z2[k];
+                out[k] = cleared ? in[k] : out[k];
+            }
+        }
+        for (int k = 0; k < P; ++k) previous[k] = out[k];
+        if (s >= span) storeVec(signal + (s - span), pickLanes<V, Native - 2>(out[P - 1], std::make_index_sequence<2>{}));
+    };
+
+    // Step s: the sections of s, and the detectors of s + skew - 1 (the
+    // detectors of the first skew - 1 steps run before the first step). In
+    // NAT 2X the detectors run on even steps only.
+    using Yes = std::true_type;
+    using No = std::false_type;
+    const int ahead = skew - 1;
+    for (int s = 0; s < std::min(ahead, last); s += kSub) detectors(s, Yes{});
+    const auto steps = [&](int from, int to, auto ramp) __attribute__((always_inline)) {
+        for (int s = from; s < to; s += kSub) {
+            sections(s, ramp);
+            if constexpr (Nat2x) {
+                if (s + 1 + ahead < last) detectors(s + 1 + ahead, Yes{});
+                sections(s + 1, ramp);
+            } else {
+                if (s + ahead < last) detectors(s + ahead, Yes{});
+            }
+        }
+    };
+    // Fill, steady, drain (span and length are whole frames).
+    if (span < length) {
+        steps(0, span, Yes{});
+        steps(span, length, No{});
+        steps(length, last, Yes{});
+    } else {
+        steps(0, last, Yes{});
+    }
+
+    for (int k = 0; k < P; ++k) {
+        storeVec(t.state[0] + k * Native, z1[k]);
+        storeVec(t.state[1] + k * Native, z2[k]);
+        for (int i = 0; i < 5; ++i) storeVec(t.section[i] + k * Native, c[i][k]);
+    }
+    alignas(64) double active[kPairs], bypassed[kPairs], redesigned[kPairs];
+    for (int q = 0; q < Q; ++q) {
+        const int at = q * Native;
+        storeVec(t.detectorState[0] + at, dz1[q]);
+        storeVec(t.detectorState[1] + at, dz2[q]);
+        storeVec(t.envelope[0] + at, power[q]);
+        storeVec(t.envelope[1] + at, magnitude[q]);
+        storeVec(tableOffset + at, offset[q]);
+        storeVec(active + at, finalActive[q] ? splatTo<V>(1.0) : zero);
+        storeVec(bypassed + at, finalBypassed[q] ? splatTo<V>(1.0) : zero);
+        storeVec(redesigned + at, designed[q] ? splatTo<V>(1.0) : zero);
+    }
+    for (int j = 0; j < g; ++j) {
+        const int p = pad + j;
+        BandRuntime& b = *group.members[j].band;
+        b.slots[0].z1 = Double2{t.state[0][2 * p], t.state[0][2 * p + 1]};
+        b.slots[0].z2 = Double2{t.state[1][2 * p], t.state[1][2 * p + 1]};
+        if (!group.members[j].dynamic) continue;
+        b.detectorState = BiquadState{t.detectorState[0][p], t.detectorState[1][p]};
+        b.powerEnv = t.envelope[0][p];
+        b.absEnv = t.envelope[1][p];
+        b.dynOffsetDb = tableOffset[p];
+        if (redesigned[p] < 0.5) continue;
+        // The last design in lanes, as updateDynamicLanes leaves it.
+        if (active[p] < 0.5) {
+            b.sections[0] = identitySection();
+            b.activeSections = 0;
+            b.anyBypassed = false;
+            continue;
+        }
+        BiquadCoeffs& n = b.sections[0];
+        n.b0 = t.section[0][2 * p];
+        n.b1 = t.section[1][2 * p];
+        n.b2 = t.section[2][2 * p];
+        n.a1 = t.section[3][2 * p];
+        n.a2 = t.section[4][2 * p];
+        n.bypassed = bypassed[p] > 0.5;
+        b.packed[0] = {splat(n.b0), splat(n.b1), splat(n.b2), splat(n.a1), splat(n.a2)};
+        b.activeSections = 1;
+        b.anyBypassed = n.bypassed;
+    }
+}
+
+} // namespace orvane
