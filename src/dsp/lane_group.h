@@ -346,19 +346,24 @@ ORVANE_HOT void runLaneGroup(const BandTiming& timing, const BandGroup& group, D
             const V shifted = shiftPair<Native>(k == 0 ? x : previous[k - 1], previous[k], lanes);
             in[k] = entry[k] ? x : shifted;
         }
-        V out[P];
+        V out[P], y[P];
+        Mask go[P];
+        V unfinished = zero; // NaN where a running section's result is not finite
         for (int k = 0; k < P; ++k) {
-            const V y = c[0][k] * in[k] + z1[k];
-            const V n1 = c[1][k] * in[k] - c[3][k] * y + z2[k];
-            const V n2 = c[2][k] * in[k] - c[4][k] * y;
-            const Mask go = kRamp ? live[k] & busyAt(sv, pairMember[k]) : live[k];
-            z1[k] = go ? n1 : z1[k];
-            z2[k] = go ? n2 : z2[k];
-            out[k] = go ? y : in[k];
-            const Mask bad = go & ~finiteOf(y);
-            if (__builtin_expect(anyLane(bad), 0)) {
-                // A non-finite result on either side clears the member's
-                // state and lets its pair through (sectionStereoStep).
+            y[k] = c[0][k] * in[k] + z1[k];
+            const V n1 = c[1][k] * in[k] - c[3][k] * y[k] + z2[k];
+            const V n2 = c[2][k] * in[k] - c[4][k] * y[k];
+            go[k] = kRamp ? live[k] & busyAt(sv, pairMember[k]) : live[k];
+            z1[k] = go[k] ? n1 : z1[k];
+            z2[k] = go[k] ? n2 : z2[k];
+            out[k] = go[k] ? y[k] : in[k];
+            unfinished += go[k] ? y[k] - y[k] : zero;
+        }
+        if (__builtin_expect(anyLane(unfinished != unfinished), 0)) {
+            // A non-finite result on either side clears the member's state
+            // and lets its pair through (sectionStereoStep).
+            for (int k = 0; k < P; ++k) {
+                const Mask bad = go[k] & ~finiteOf(y[k]);
                 const Mask cleared = bad | swapPairs(bad, lanes);
                 z1[k] = cleared ? zero : z1[k];
                 z2[k] = cleared ? zero : z2[k];

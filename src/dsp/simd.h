@@ -44,12 +44,19 @@ ORVANE_HOT void storePairAsFloats(Double2 v, float* left, float* right)
     *right = f[1];
 }
 
+// x in every lane. Written as one initialiser of equal lanes, which the
+// compiler turns into a broadcast (lane by lane writes become a chain of
+// inserts).
+template <class V, class S, std::size_t... I>
+ORVANE_HOT V splatLanes(S x, std::index_sequence<I...>)
+{
+    return V{((void)I, x)...};
+}
+
 template <class V, class S>
 ORVANE_HOT V splatTo(S x)
 {
-    V v;
-    for (unsigned i = 0; i < sizeof(V) / sizeof(S); ++i) v[i] = x;
-    return v;
+    return splatLanes<V>(x, std::make_index_sequence<sizeof(V) / sizeof(S)>{});
 }
 
 // Unaligned loads and stores of whole vectors.
