@@ -231,6 +231,80 @@ ORVANE_HOT void runLaneGroup(const BandTiming& timing, const BandGroup& group, D
         return (f >= zero) & (f < splatTo<V>(static_cast<double>(length)));
     };
 
+    // An update (updateDynamicLanes, in lanes): the level against the
+    // threshold moves the offset, and a member whose offset moved is
+    // redesigned, bells in the RBJ form in lanes, the others one at a time.
+    // Its long chain runs in stages, one at each of the detector steps after
+    // its own, so that the sections' work goes on meanwhile; it is finished
+    // before it is due in any case.
+    Mask updating[Q];
+    V level[Q], next[Q], gain[Q], width[Q], amplitude[Q];
+    Mask activeGain[Q];
+    int stage = 0; // 0: none under way
+    const auto advanceUpdate = [&]() __attribute__((always_inline)) {
+        switch (stage) {
+        case 1:
+            for (int q = 0; q < Q; ++q) {
+                V target, speed;
+                dynamicTargetOf<V>(level[q], thresh[q], range[q], tight, target, speed);
+                next[q] = offset[q] + (target - offset[q]) * speed;
+                dueChanged[q] = updating[q] & (next[q] != offset[q]);
+                offset[q] = updating[q] ? next[q] : offset[q];
+                BellInputs<V> in = bell[q];
+                in.offsetDb = next[q];
+                gain[q] = bellGainOf(in);
+                activeGain[q] = notMask(absOf(gain[q]) < constant<V>(bell_design::kMinGainDb));
+                width[q] = bellQOf(in, gain[q], tight);
+            }
+            break;
+        case 2:
+            for (int q = 0; q < Q; ++q) amplitude[q] = shelfAmplitudeOf(gain[q]);
+            break;
+        default: {
+            alignas(64) double nextLanes[kPairs];
+            unsigned moved = 0, busy = 0;
+            for (int q = 0; q < Q; ++q) {
+                const SectionLanes<V> design =
+                    guardedOf<V>(rbjPeakingOf<V>(amplitude[q], bell[q].sinW / (2.0 * width[q]), bell[q].cosW));
+                due[0][q] = design.b0;
+                due[1][q] = design.b1;
+                due[2][q] = design.b2;
+                due[3][q] = design.a1;
+                due[4][q] = design.a2;
+                dueActive[q] = activeGain[q];
+                dueBypassed[q] = design.bypassed;
+                designed[q] |= dueChanged[q] & rbj[q];
+                storeVec(nextLanes + q * Native, next[q]);
+                for (int i = 0; i < Native; ++i) {
+                    moved |= (dueChanged[q][i] != 0 ? 1u : 0u) << (q * Native + i);
+                    busy |= (updating[q][i] != 0 ? 1u : 0u) << (q * Native + i);
+                }
+            }
+            for (int j = 0; j < g; ++j) {
+                const int p = pad + j;
+                if (!(busy & (1u << p))) continue;
+                const GroupMember& m = group.members[j];
+                m.display->store(static_cast<float>(nextLanes[p]), std::memory_order_relaxed);
+                if (!(moved & (1u << p)) || tableRbj[p] > 0.5) continue;
+                BandRuntime& b = *m.band;
+                redesignBand(b, *m.settings, timing.design.scale, nextLanes[p], tight);
+                const BiquadCoeffs& n = b.sections[0];
+                const double values[5] = {n.b0, n.b1, n.b2, n.a1, n.a2};
+                const int q = p / Native, i = p % Native;
+                for (int k = 0; k < 5; ++k) due[k][q][i] = values[k];
+                dueActive[q][i] = b.activeSections >= 1 ? -1 : 0;
+                dueBypassed[q][i] = n.bypassed ? -1 : 0;
+            }
+            stage = 0;
+            return;
+        }
+        }
+        ++stage;
+    };
+    const auto finishUpdate = [&]() __attribute__((always_inline)) {
+        while (stage != 0) advanceUpdate();
+    };
+
     // The detectors of step s (followDetector, lane by lane), from the
     // outputs of step s - skew; at an update step, the update's design.
     const auto detectors = [&](int s, auto ramp) __attribute__((always_inline)) {
@@ -265,59 +339,24 @@ ORVANE_HOT void runLaneGroup(const BandTiming& timing, const BandGroup& group, D
             power[q] = go[q] ? np : power[q];
             magnitude[q] = go[q] ? nm : magnitude[q];
         }
-        if (((counter + static_cast<uint32_t>(s / kSub)) & mask) != 0) return;
-        // Every busy dynamic member is at its update (updateDynamicLanes):
-        // the level against the threshold moves the offset, and a member
-        // whose offset moved is redesigned, in lanes or one at a time.
-        alignas(64) double nextLanes[kPairs];
-        unsigned moved = 0, busy = 0;
-        for (int q = 0; q < Q; ++q) {
-            V target, speed;
-            dynamicTargetOf<V>(detectorLevelDbOf<Native>(power[q], magnitude[q], tight), thresh[q], range[q], tight,
-                               target, speed);
-            const V next = offset[q] + (target - offset[q]) * speed;
-            const Mask changed = go[q] & (next != offset[q]);
-            offset[q] = go[q] ? next : offset[q];
-            storeVec(nextLanes + q * Native, next);
-            BellInputs<V> in = bell[q];
-            in.offsetDb = next;
-            Mask active;
-            const SectionLanes<V> design = rbjBellOf<V>(in, tight, active);
-            due[0][q] = design.b0;
-            due[1][q] = design.b1;
-            due[2][q] = design.b2;
-            due[3][q] = design.a1;
-            due[4][q] = design.a2;
-            dueActive[q] = active;
-            dueBypassed[q] = design.bypassed;
-            dueChanged[q] = changed;
-            designed[q] |= changed & rbj[q];
-            for (int i = 0; i < Native; ++i) {
-                moved |= (changed[i] != 0 ? 1u : 0u) << (q * Native + i);
-                busy |= (go[q][i] != 0 ? 1u : 0u) << (q * Native + i);
+        if (((counter + static_cast<uint32_t>(s / kSub)) & mask) == 0) {
+            // Every busy dynamic member is at its update; its stages follow.
+            finishUpdate();
+            for (int q = 0; q < Q; ++q) {
+                updating[q] = go[q];
+                level[q] = detectorLevelDbOf<Native>(power[q], magnitude[q], tight);
             }
+            dueAt = s;
+            stage = 1;
+        } else if (stage != 0) {
+            advanceUpdate();
         }
-        for (int j = 0; j < g; ++j) {
-            const int p = pad + j;
-            if (!(busy & (1u << p))) continue;
-            const GroupMember& m = group.members[j];
-            m.display->store(static_cast<float>(nextLanes[p]), std::memory_order_relaxed);
-            if (!(moved & (1u << p)) || tableRbj[p] > 0.5) continue;
-            BandRuntime& b = *m.band;
-            redesignBand(b, *m.settings, timing.design.scale, nextLanes[p], tight);
-            const BiquadCoeffs& n = b.sections[0];
-            const double values[5] = {n.b0, n.b1, n.b2, n.a1, n.a2};
-            const int q = p / Native, i = p % Native;
-            for (int k = 0; k < 5; ++k) due[k][q][i] = values[k];
-            dueActive[q][i] = b.activeSections >= 1 ? -1 : 0;
-            dueBypassed[q][i] = n.bypassed ? -1 : 0;
-        }
-        dueAt = s;
     };
 
     // The update due at step s takes the place of the changed members'
     // sections.
     const auto apply = [&]() __attribute__((always_inline)) {
+        finishUpdate();
         for (int k = 0; k < P; ++k) {
             const int q = k / 2;
             const auto spread = [&](auto v) __attribute__((always_inline)) {
