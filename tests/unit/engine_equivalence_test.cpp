@@ -156,6 +156,39 @@ TEST_P(EngineEquivalence, DynamicBandsSideBySideMatchThePerSampleModelBitForBit)
     expectDriverMatchesModel(level, true);
 }
 
+// Near the largest float the K-weighting's f32 rounding overflows, the
+// weighting's state becomes non-finite, and MATCH goes through the chunk
+// again with the per-sample tests.
+TEST_P(EngineEquivalence, MatchAfterAnOverflowingWeightingMatchesThePerSampleModel)
+{
+    const KernelLevel level = GetParam();
+    if (!kernelLevelSupported(level))
+        GTEST_SKIP() << "this processor has no " << kernelLevelName(level) << "; its kernels are not tested here";
+    for (const int character : {kCharacterClean, kCharacterTube}) {
+        Scenario sc(7u + static_cast<unsigned>(character), false);
+        auto engine = std::make_unique<EqEngine>();
+        useKernelLevel(*engine, level);
+        ReferenceEngine model;
+        EngineSettings s;
+        s.autoGain = 1;
+        s.character = character;
+        s.natPhase = 0;
+        setEngineSettings(*engine, s);
+        model.apply(s);
+        std::vector<float> l, r, outL(300), outR(300), refL(300), refR(300);
+        for (int block = 0; block < 12; ++block) {
+            sc.signal(l, r, 300);
+            if (block % 3 == 1) l[sc.pick(300)] = 3.0e38f;
+            processBlock(*engine, l.data(), r.data(), outL.data(), outR.data(), 300);
+            model.process(l.data(), r.data(), refL.data(), refR.data(), 300);
+            for (int i = 0; i < 300; ++i) {
+                ASSERT_EQ(std::memcmp(&outL[i], &refL[i], 4), 0) << "character " << character << " block " << block << " frame " << i;
+                ASSERT_EQ(std::memcmp(&outR[i], &refR[i], 4), 0) << "character " << character << " block " << block << " frame " << i;
+            }
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Kernels, EngineEquivalence,
                          ::testing::Values(KernelLevel::Sse2, KernelLevel::Avx2, KernelLevel::Avx512),
                          [](const ::testing::TestParamInfo<KernelLevel>& info) {
