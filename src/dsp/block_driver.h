@@ -56,9 +56,6 @@ using Avx512Shape = KernelShape<8, 2>; // zmm: four sections per register, runs 
 void processFramesSse2(EqEngine&, const float*, const float*, float*, float*, int, ChunkPeaks&);
 void processFramesAvx2(EqEngine&, const float*, const float*, float*, float*, int, ChunkPeaks&);
 void processFramesAvx512(EqEngine&, const float*, const float*, float*, float*, int, ChunkPeaks&);
-float largestMagnitudeSse2(const float*, const float*, int);
-float largestMagnitudeAvx2(const float*, const float*, int);
-float largestMagnitudeAvx512(const float*, const float*, int);
 
 // The entry points of a level, for its block_driver_<level>.cpp.
 #define ORVANE_KERNEL_LEVEL_ENTRIES(Level)                                                                    \
@@ -66,10 +63,6 @@ float largestMagnitudeAvx512(const float*, const float*, int);
                                                    float* outL, float* outR, int frames, ChunkPeaks& peaks) \
     {                                                                                                         \
         processFramesWith<Level##Shape>(engine, inL, inR, outL, outR, frames, peaks);                        \
-    }                                                                                                         \
-    ORVANE_KERNEL_TARGET float largestMagnitude##Level(const float* l, const float* r, int frames)           \
-    {                                                                                                         \
-        return largestMagnitude<Level##Shape::kFloats>(l, r, frames);                                        \
     }
 
 // The wavefront of V vectors.
