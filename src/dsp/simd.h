@@ -44,12 +44,20 @@ ORVANE_HOT void storePairAsFloats(Double2 v, float* left, float* right)
     *right = f[1];
 }
 
+template <class V, std::size_t... I>
+ORVANE_HOT V firstLaneEverywhere(V v, std::index_sequence<I...>)
+{
+    return __builtin_shufflevector(v, v, (I * 0)...);
+}
+
+// x in every lane, as one broadcast (a loop over the lanes can compile to a
+// chain of masked inserts).
 template <class V, class S>
 ORVANE_HOT V splatTo(S x)
 {
-    V v;
-    for (unsigned i = 0; i < sizeof(V) / sizeof(S); ++i) v[i] = x;
-    return v;
+    V v{};
+    v[0] = x;
+    return firstLaneEverywhere(v, std::make_index_sequence<sizeof(V) / sizeof(v[0])>{});
 }
 
 // Unaligned loads and stores of whole vectors.
