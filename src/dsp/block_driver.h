@@ -72,13 +72,15 @@ ORVANE_KERNEL_PIECE bool wavefrontPiece(WavefrontRun& run, const Source& source,
     return runWavefront<Shape::kDoubles, V, Full>(run, source, sink, length);
 }
 
-// Runs without pad lanes on the widest registers get a kernel of their own,
-// whose input shuffles fold into one.
+// Runs without pad lanes get a kernel of their own, whose fill and drain are
+// known when compiling (and on the widest registers, whose input shuffles
+// fold into one); one lane pair a vector never has pad lanes.
 template <class Shape, int V, class Source, class Sink>
 ORVANE_HOT bool wavefrontOfWidth(WavefrontRun& run, const Source& source, const Sink& sink, int length)
 {
-    if (Shape::kDoubles >= 8 && run.pad == 0) return wavefrontPiece<Shape, V, true>(run, source, sink, length);
-    return wavefrontPiece<Shape, V, false>(run, source, sink, length);
+    if (Shape::kDoubles == 2 || run.pad == 0) return wavefrontPiece<Shape, V, true>(run, source, sink, length);
+    if constexpr (Shape::kDoubles > 2) return wavefrontPiece<Shape, V, false>(run, source, sink, length);
+    return false;
 }
 
 // The run through the wavefront with as many vectors as its sections need.
