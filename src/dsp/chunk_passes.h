@@ -2,8 +2,9 @@
 // template over the number of float lanes F of the kernel level, and the
 // sources and sinks that feed a wavefront run (stereo_wavefront.h) or take its
 // output. A frame count that is not a multiple of F is finished by running
-// the same vector code over a zero-padded copy of the last frames, so every
-// frame sees exactly the same arithmetic. Audio thread only.
+// the same vector code over the last F frames once more, or, for fewer than F
+// frames, over a zero-padded copy, so every frame sees exactly the same
+// arithmetic. Audio thread only.
 #pragma once
 
 #include <algorithm>
@@ -45,20 +46,28 @@ ORVANE_HOT float largestLane(FloatVec<F> v)
 }
 
 // Runs body(x, y) over `n` frames, F at a time: x holds the F values of each
-// input array, the body fills y for the first `Outputs` output arrays. The last
-// partial group runs on zero-padded copies and copies its results back.
+// input array, the body fills y for the first `Outputs` output arrays. The
+// body works on each frame alone and gathers maxima only, and no output array
+// is an input, so that a frame taken twice gives the same: after the whole
+// groups, the last F frames go once more; a chunk shorter than F runs on
+// zero-padded copies and copies its results back.
 template <int F, int Inputs, int Outputs, int OutputSlots, class Body>
 ORVANE_HOT void forEachGroup(int n, const float* const (&in)[Inputs], float* const (&out)[OutputSlots], Body body)
 {
-    int i = 0;
-    for (; i + F <= n; i += F) {
+    const auto group = [&](int i) __attribute__((always_inline)) {
         FloatVec<F> x[Inputs], y[OutputSlots];
         for (int k = 0; k < Inputs; ++k) x[k] = loadVec<FloatVec<F>>(in[k] + i);
         body(x, y);
         for (int k = 0; k < Outputs; ++k) storeVec(out[k] + i, y[k]);
-    }
+    };
+    int i = 0;
+    for (; i + F <= n; i += F) group(i);
     const int rest = n - i;
     if (rest == 0) return;
+    if (n >= F) {
+        group(n - F);
+        return;
+    }
     FloatVec<F> x[Inputs], y[OutputSlots];
     for (int k = 0; k < Inputs; ++k) {
         float padded[F] = {};
