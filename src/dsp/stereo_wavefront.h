@@ -14,6 +14,12 @@
 //   each step: inputs shift one pair to the right, the new sample enters at
 //   pair `pad` of vector 0, the output leaves from the last pair.
 //
+// The first and the last n - 1 steps of n sections (the fill and the drain)
+// have sections without a real sample, which keep their states. A run
+// without pad lanes takes them as steps known when compiling: a fixed lane
+// choice instead of a comparison per step, and a vector without a busy
+// section left out; for a short block they are a good part of the run.
+//
 // The kernel leaves out the per-section test for non-finite results. A
 // non-finite result leaves a non-finite state behind (the recursion carries
 // it on for good), so testing the states once at the end finds it; then the
@@ -301,7 +307,7 @@ ORVANE_HOT Double2 lastPair(Vec y)
 }
 
 // body(k) for k = 0 .. Count - 1, in order, each k known when compiling.
-template <int Count, class Body, std::size_t... K>
+template <class Body, std::size_t... K>
 ORVANE_HOT void fullRunStepsWith(Body&& body, std::index_sequence<K...>)
 {
     (body(std::integral_constant<int, int(K)>{}), ...);
@@ -310,7 +316,7 @@ ORVANE_HOT void fullRunStepsWith(Body&& body, std::index_sequence<K...>)
 template <int Count, class Body>
 ORVANE_HOT void fullRunSteps(Body&& body)
 {
-    fullRunStepsWith<Count>(body, std::make_index_sequence<Count>{});
+    fullRunStepsWith(body, std::make_index_sequence<Count>{});
 }
 
 // Runs `run` (more than (V-1)*W/2 sections, at most V*W/2, and no more than
