@@ -73,14 +73,21 @@ ORVANE_KERNEL_PIECE bool wavefrontPiece(WavefrontRun& run, const Source& source,
 }
 
 // Runs without pad lanes get a kernel of their own, whose fill and drain are
-// known when compiling (and on the widest registers, whose input shuffles
-// fold into one); one lane pair a vector never has pad lanes.
+// known when compiling and whose input shuffles fold into one: on the widest
+// registers, and with one lane pair a vector, which never has pad lanes. The
+// middle width keeps one kernel for both (a second set of its four run
+// widths would take its sanitizer builds many minutes).
 template <class Shape, int V, class Source, class Sink>
 ORVANE_HOT bool wavefrontOfWidth(WavefrontRun& run, const Source& source, const Sink& sink, int length)
 {
-    if (Shape::kDoubles == 2 || run.pad == 0) return wavefrontPiece<Shape, V, true>(run, source, sink, length);
-    if constexpr (Shape::kDoubles > 2) return wavefrontPiece<Shape, V, false>(run, source, sink, length);
-    return false;
+    if constexpr (Shape::kDoubles == 2) {
+        return wavefrontPiece<Shape, V, true>(run, source, sink, length);
+    } else if constexpr (Shape::kDoubles >= 8) {
+        if (run.pad == 0) return wavefrontPiece<Shape, V, true>(run, source, sink, length);
+        return wavefrontPiece<Shape, V, false>(run, source, sink, length);
+    } else {
+        return wavefrontPiece<Shape, V, false>(run, source, sink, length);
+    }
 }
 
 // The run through the wavefront with as many vectors as its sections need.
