@@ -352,12 +352,25 @@ ORVANE_HOT bool runWavefront(WavefrontRun& run, Source source, Sink sink, int le
     using Unknown = std::integral_constant<int, -1>;
     const int steps = length + n - 1;
     int t = 0;
+    constexpr int kEdgeSteps = V * W / 2 - 1;
     if constexpr (Full) {
         // The fill: sample t has reached sections 0 .. t.
-        fullRunSteps<V * W / 2 - 1>([&](auto step) __attribute__((always_inline)) {
-            constexpr int k = decltype(step)::value;
-            lanes.template edgeStep<0, k>(pairOf(source.template at<true>(k)));
-        });
+        const auto fill = [&](auto sampleOf) __attribute__((always_inline)) {
+            fullRunSteps<kEdgeSteps>([&](auto step) __attribute__((always_inline)) {
+                constexpr int k = decltype(step)::value;
+                lanes.template edgeStep<0, k>(sampleOf(k));
+            });
+        };
+        if constexpr (Source::kFramed) {
+            // The half-band pipes hand out their samples in a loop of their
+            // own, so that their code is not repeated for each step.
+            Double2 fillInputs[std::max(kEdgeSteps, 1)];
+#pragma GCC unroll 1
+            for (int k = 0; k < kEdgeSteps; ++k) fillInputs[k] = pairOf(source.template at<true>(k));
+            fill([&](int k) __attribute__((always_inline)) { return fillInputs[k]; });
+        } else {
+            fill([&](int k) __attribute__((always_inline)) { return pairOf(source.template at<true>(k)); });
+        }
         // Every section busy, the source or the sink still at its edge.
         for (t = n - 1; t < std::min(first, length); ++t) edgeOfSourceOrSink(t);
     } else {
@@ -383,10 +396,22 @@ ORVANE_HOT bool runWavefront(WavefrontRun& run, Source source, Sink sink, int le
     if constexpr (Full) {
         for (; t < length; ++t) edgeOfSourceOrSink(t);
         // The drain: step length + k, the last sample in section k + 1.
-        fullRunSteps<V * W / 2 - 1>([&](auto step) __attribute__((always_inline)) {
-            constexpr int k = decltype(step)::value;
-            sink.template put<true>(length - n + 1 + k, lanes.template edgeStep<k + 1, V * W / 2 - 1>(Double2{}));
-        });
+        const auto drain = [&](auto take) __attribute__((always_inline)) {
+            fullRunSteps<kEdgeSteps>([&](auto step) __attribute__((always_inline)) {
+                constexpr int k = decltype(step)::value;
+                take(k, lanes.template edgeStep<k + 1, kEdgeSteps>(Double2{}));
+            });
+        };
+        using Vec = typename decltype(lanes)::Vec;
+        if constexpr (Sink::kFramed) {
+            // The half-band pipe takes the outputs afterwards, in a loop of its own.
+            Vec drainOutputs[std::max(kEdgeSteps, 1)];
+            drain([&](int k, Vec y) __attribute__((always_inline)) { drainOutputs[k] = y; });
+#pragma GCC unroll 1
+            for (int k = 0; k < kEdgeSteps; ++k) sink.template put<true>(length - n + 1 + k, drainOutputs[k]);
+        } else {
+            drain([&](int k, Vec y) __attribute__((always_inline)) { sink.template put<true>(length - n + 1 + k, y); });
+        }
     } else {
         for (; t < steps; ++t) rampStep(t);
     }
