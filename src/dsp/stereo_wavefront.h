@@ -16,9 +16,10 @@
 //
 // The first and the last n - 1 steps of n sections (the fill and the drain)
 // have sections without a real sample, which keep their states. A run
-// without pad lanes takes them as steps known when compiling: a fixed lane
-// choice instead of a comparison per step, and a vector without a busy
-// section left out; for a short block they are a good part of the run.
+// without pad lanes between plain sources and sinks takes them as steps
+// known when compiling: a fixed lane choice instead of a comparison per
+// step, and a vector without a busy section left out; for a short block they
+// are a good part of the run.
 //
 // The kernel leaves out the per-section test for non-finite results. A
 // non-finite result leaves a non-finite state behind (the recursion carries
@@ -339,9 +340,6 @@ ORVANE_HOT bool runWavefront(WavefrontRun& run, Source source, Sink sink, int le
         const auto out = lanes.template step<true, Full>(in, t, length);
         if (t >= n - 1) sink.template put<true>(t - n + 1, out);
     };
-    const auto edgeOfSourceOrSink = [&](int t) __attribute__((always_inline)) {
-        sink.template put<true>(t - n + 1, lanes.template step<false, Full>(source.template at<true>(t), t, length));
-    };
     const auto steadyStep = [&](int t, auto inParity, auto outParity) __attribute__((always_inline)) {
         constexpr int kIn = decltype(inParity)::value, kOut = decltype(outParity)::value;
         sink.template put<false, kOut>(t - n + 1,
@@ -352,27 +350,21 @@ ORVANE_HOT bool runWavefront(WavefrontRun& run, Source source, Sink sink, int le
     using Unknown = std::integral_constant<int, -1>;
     const int steps = length + n - 1;
     int t = 0;
+    // The fill and the drain as steps known when compiling, for runs
+    // without pad lanes between plain sources and sinks (which have no edges
+    // of their own); behind the half-band pipes the ramp steps stay, so that
+    // the pipes' code is not repeated for each step (that took the sanitizer
+    // builds many minutes).
+    constexpr bool kCompiledEdges = Full && !Source::kFramed && !Sink::kFramed;
+    static_assert(!kCompiledEdges || (Source::kHead == 0 && Source::kTail == 0 && Sink::kHead == 0));
     constexpr int kEdgeSteps = V * W / 2 - 1;
-    if constexpr (Full) {
+    if constexpr (kCompiledEdges) {
         // The fill: sample t has reached sections 0 .. t.
-        const auto fill = [&](auto sampleOf) __attribute__((always_inline)) {
-            fullRunSteps<kEdgeSteps>([&](auto step) __attribute__((always_inline)) {
-                constexpr int k = decltype(step)::value;
-                lanes.template edgeStep<0, k>(sampleOf(k));
-            });
-        };
-        if constexpr (Source::kFramed) {
-            // The half-band pipes hand out their samples in a loop of their
-            // own, so that their code is not repeated for each step.
-            Double2 fillInputs[std::max(kEdgeSteps, 1)];
-#pragma GCC unroll 1
-            for (int k = 0; k < kEdgeSteps; ++k) fillInputs[k] = pairOf(source.template at<true>(k));
-            fill([&](int k) __attribute__((always_inline)) { return fillInputs[k]; });
-        } else {
-            fill([&](int k) __attribute__((always_inline)) { return pairOf(source.template at<true>(k)); });
-        }
-        // Every section busy, the source or the sink still at its edge.
-        for (t = n - 1; t < std::min(first, length); ++t) edgeOfSourceOrSink(t);
+        fullRunSteps<kEdgeSteps>([&](auto step) __attribute__((always_inline)) {
+            constexpr int k = decltype(step)::value;
+            lanes.template edgeStep<0, k>(pairOf(source.template at<true>(k)));
+        });
+        t = n - 1;
     } else {
         for (; t < std::min(first, steps); ++t) rampStep(t);
     }
@@ -393,25 +385,12 @@ ORVANE_HOT bool runWavefront(WavefrontRun& run, Source source, Sink sink, int le
         }
     }
     for (; t < last; ++t) steadyStep(t, Unknown{}, Unknown{});
-    if constexpr (Full) {
-        for (; t < length; ++t) edgeOfSourceOrSink(t);
+    if constexpr (kCompiledEdges) {
         // The drain: step length + k, the last sample in section k + 1.
-        const auto drain = [&](auto take) __attribute__((always_inline)) {
-            fullRunSteps<kEdgeSteps>([&](auto step) __attribute__((always_inline)) {
-                constexpr int k = decltype(step)::value;
-                take(k, lanes.template edgeStep<k + 1, kEdgeSteps>(Double2{}));
-            });
-        };
-        using Vec = typename decltype(lanes)::Vec;
-        if constexpr (Sink::kFramed) {
-            // The half-band pipe takes the outputs afterwards, in a loop of its own.
-            Vec drainOutputs[std::max(kEdgeSteps, 1)];
-            drain([&](int k, Vec y) __attribute__((always_inline)) { drainOutputs[k] = y; });
-#pragma GCC unroll 1
-            for (int k = 0; k < kEdgeSteps; ++k) sink.template put<true>(length - n + 1 + k, drainOutputs[k]);
-        } else {
-            drain([&](int k, Vec y) __attribute__((always_inline)) { sink.template put<true>(length - n + 1 + k, y); });
-        }
+        fullRunSteps<kEdgeSteps>([&](auto step) __attribute__((always_inline)) {
+            constexpr int k = decltype(step)::value;
+            sink.template put<true>(length - n + 1 + k, lanes.template edgeStep<k + 1, kEdgeSteps>(Double2{}));
+        });
     } else {
         for (; t < steps; ++t) rampStep(t);
     }
