@@ -74,10 +74,10 @@ ORVANE_KERNEL_PIECE bool wavefrontPiece(WavefrontRun& run, const Source& source,
 
 // Runs without pad lanes get a kernel of their own, whose fill and drain
 // (between plain sources and sinks) are known when compiling and whose input
-// shuffles fold into one: on the widest
-// registers, and with one lane pair a vector, which never has pad lanes. The
-// middle width keeps one kernel for both (a second set of its four run
-// widths would take its sanitizer builds many minutes).
+// shuffles fold into one: on the widest registers, and with one lane pair a
+// vector, which never has pad lanes. The middle width keeps one kernel for
+// both (a second set of its four run widths would take its sanitizer builds
+// many minutes).
 template <class Shape, int V, class Source, class Sink>
 ORVANE_HOT bool wavefrontOfWidth(WavefrontRun& run, const Source& source, const Sink& sink, int length)
 {
