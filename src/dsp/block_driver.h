@@ -52,20 +52,13 @@ using Avx512Shape = KernelShape<8, 2>; // zmm: four sections per register, runs 
 void processFramesSse2(EqEngine&, const float*, const float*, float*, float*, int, ChunkPeaks&);
 void processFramesAvx2(EqEngine&, const float*, const float*, float*, float*, int, ChunkPeaks&);
 void processFramesAvx512(EqEngine&, const float*, const float*, float*, float*, int, ChunkPeaks&);
-float largestMagnitudeSse2(const float*, const float*, int);
-float largestMagnitudeAvx2(const float*, const float*, int);
-float largestMagnitudeAvx512(const float*, const float*, int);
 
 // The entry points of a level, for its block_driver_<level>.cpp.
-#define ORVANE_KERNEL_LEVEL_ENTRIES(Level)                                                                    \
-    void processFrames##Level(EqEngine& engine, const float* inL, const float* inR,      \
-                                                   float* outL, float* outR, int frames, ChunkPeaks& peaks) \
-    {                                                                                                         \
-        processFramesWith<Level##Shape>(engine, inL, inR, outL, outR, frames, peaks);                        \
-    }                                                                                                         \
-    float largestMagnitude##Level(const float* l, const float* r, int frames)           \
-    {                                                                                                         \
-        return largestMagnitude<Level##Shape::kFloats>(l, r, frames);                                        \
+#define ORVANE_KERNEL_LEVEL_ENTRIES(Level)                                                                  \
+    void processFrames##Level(EqEngine& engine, const float* inL, const float* inR, float* outL, float* outR, \
+                              int frames, ChunkPeaks& peaks)                                                \
+    {                                                                                                       \
+        processFramesWith<Level##Shape>(engine, inL, inR, outL, outR, frames, peaks);                      \
     }
 
 // The wavefront of V vectors.
@@ -75,13 +68,23 @@ ORVANE_KERNEL_PIECE bool wavefrontPiece(WavefrontRun& run, const Source& source,
     return runWavefront<Shape::kDoubles, V, Full>(run, source, sink, length);
 }
 
-// Runs without pad lanes on the widest registers get a kernel of their own,
-// whose input shuffles fold into one.
+// Runs without pad lanes get a kernel of their own, whose fill and drain
+// (between plain sources and sinks) are known when compiling and whose input
+// shuffles fold into one: on the widest registers, and with one lane pair a
+// vector, which never has pad lanes. The middle width keeps one kernel for
+// both (a second set of its four run widths would take its sanitizer builds
+// many minutes).
 template <class Shape, int V, class Source, class Sink>
 ORVANE_HOT bool wavefrontOfWidth(WavefrontRun& run, const Source& source, const Sink& sink, int length)
 {
-    if (Shape::kDoubles >= 8 && run.pad == 0) return wavefrontPiece<Shape, V, true>(run, source, sink, length);
-    return wavefrontPiece<Shape, V, false>(run, source, sink, length);
+    if constexpr (Shape::kDoubles == 2) {
+        return wavefrontPiece<Shape, V, true>(run, source, sink, length);
+    } else if constexpr (Shape::kDoubles >= 8) {
+        if (run.pad == 0) return wavefrontPiece<Shape, V, true>(run, source, sink, length);
+        return wavefrontPiece<Shape, V, false>(run, source, sink, length);
+    } else {
+        return wavefrontPiece<Shape, V, false>(run, source, sink, length);
+    }
 }
 
 // The run through the wavefront with as many vectors as its sections need.

@@ -2,8 +2,9 @@
 // template over the number of float lanes F of the kernel level, and the
 // sources and sinks that feed a wavefront run (stereo_wavefront.h) or take its
 // output. A frame count that is not a multiple of F is finished by running
-// the same vector code over a zero-padded copy of the last frames, so every
-// frame sees exactly the same arithmetic. Audio thread only.
+// the same vector code over the last F frames once more, or, for fewer than F
+// frames, over a zero-padded copy, so every frame sees exactly the same
+// arithmetic. Audio thread only.
 #pragma once
 
 #include <algorithm>
@@ -14,8 +15,12 @@
 
 namespace orvane {
 
+// The block's peaks: of the sanitised input and of the output per channel,
+// and `hostIn`, the largest |x| of the host's input over both channels (a
+// NaN passed over, an infinity counted), for the signal detection.
 struct ChunkPeaks {
     float inL = 0.0f, inR = 0.0f, outL = 0.0f, outR = 0.0f;
+    float hostIn = 0.0f;
 };
 
 template <int F>
@@ -24,29 +29,45 @@ ORVANE_HOT FloatVec<F> maxLanes(FloatVec<F> a, FloatVec<F> b)
     return a > b ? a : b; // NaN in `a` keeps b
 }
 
-template <int F>
+// Lane i of the result is lane i ^ Distance of v.
+template <int F, int Distance, std::size_t... I>
+ORVANE_HOT FloatVec<F> foldLanes(FloatVec<F> v, std::index_sequence<I...>)
+{
+    return __builtin_shufflevector(v, v, int(I ^ Distance)...);
+}
+
+// The largest lane of v (no lane NaN): the lanes folded onto each other,
+// half the distance each time, in registers of the full width.
+template <int F, int Distance = F / 2>
 ORVANE_HOT float largestLane(FloatVec<F> v)
 {
-    float m = v[0];
-    for (int i = 1; i < F; ++i) m = v[i] > m ? v[i] : m;
-    return m;
+    if constexpr (Distance == 0) return v[0];
+    else return largestLane<F, Distance / 2>(maxLanes<F>(foldLanes<F, Distance>(v, std::make_index_sequence<F>{}), v));
 }
 
 // Runs body(x, y) over `n` frames, F at a time: x holds the F values of each
-// input array, the body fills y for the first `Outputs` output arrays. The last
-// partial group runs on zero-padded copies and copies its results back.
+// input array, the body fills y for the first `Outputs` output arrays. The
+// body works on each frame alone and gathers maxima only, and no output array
+// is an input, so that a frame taken twice gives the same: after the whole
+// groups, the last F frames go once more; a chunk shorter than F runs on
+// zero-padded copies and copies its results back.
 template <int F, int Inputs, int Outputs, int OutputSlots, class Body>
 ORVANE_HOT void forEachGroup(int n, const float* const (&in)[Inputs], float* const (&out)[OutputSlots], Body body)
 {
-    int i = 0;
-    for (; i + F <= n; i += F) {
+    const auto group = [&](int i) __attribute__((always_inline)) {
         FloatVec<F> x[Inputs], y[OutputSlots];
         for (int k = 0; k < Inputs; ++k) x[k] = loadVec<FloatVec<F>>(in[k] + i);
         body(x, y);
         for (int k = 0; k < Outputs; ++k) storeVec(out[k] + i, y[k]);
-    }
+    };
+    int i = 0;
+    for (; i + F <= n; i += F) group(i);
     const int rest = n - i;
     if (rest == 0) return;
+    if (n >= F) {
+        group(n - F);
+        return;
+    }
     FloatVec<F> x[Inputs], y[OutputSlots];
     for (int k = 0; k < Inputs; ++k) {
         float padded[F] = {};
@@ -61,11 +82,11 @@ ORVANE_HOT void forEachGroup(int n, const float* const (&in)[Inputs], float* con
     }
 }
 
-// Non-finite input becomes 0; input peaks.
+// Non-finite input becomes 0; input peaks, and the host input's peak.
 template <int F>
 ORVANE_HOT void sanitizeInput(const float* inL, const float* inR, float* l, float* r, int n, ChunkPeaks& peaks)
 {
-    FloatVec<F> peakL{}, peakR{};
+    FloatVec<F> peakL{}, peakR{}, hostPeak{};
     const float* const in[2] = {inL, inR};
     float* const out[2] = {l, r};
     forEachGroup<F, 2, 2>(n, in, out, [&](const FloatVec<F>* x, FloatVec<F>* y) __attribute__((always_inline)) {
@@ -73,9 +94,12 @@ ORVANE_HOT void sanitizeInput(const float* inL, const float* inR, float* l, floa
         y[1] = finiteLanes<F>(x[1]) ? x[1] : FloatVec<F>{};
         peakL = maxLanes<F>(absLanes<F>(y[0]), peakL);
         peakR = maxLanes<F>(absLanes<F>(y[1]), peakR);
+        hostPeak = maxLanes<F>(absLanes<F>(x[0]), hostPeak); // a NaN keeps the peak
+        hostPeak = maxLanes<F>(absLanes<F>(x[1]), hostPeak);
     });
     peaks.inL = std::max(peaks.inL, largestLane<F>(peakL));
     peaks.inR = std::max(peaks.inR, largestLane<F>(peakR));
+    peaks.hostIn = std::max(peaks.hostIn, largestLane<F>(hostPeak));
 }
 
 // out = ((wet - dry) * mix + dry) * gain per channel, a non-finite result
@@ -104,20 +128,6 @@ ORVANE_HOT void blendOutput(const float* wetL, const float* wetR, const float* d
     });
     peaks.outL = std::max(peaks.outL, largestLane<F>(peakL));
     peaks.outR = std::max(peaks.outR, largestLane<F>(peakR));
-}
-
-// The largest |x| over both channels; NaN is passed over, an infinity counts.
-template <int F>
-ORVANE_HOT float largestMagnitude(const float* l, const float* r, int n)
-{
-    FloatVec<F> peak{};
-    const float* const in[2] = {l, r};
-    float* const out[1] = {nullptr};
-    forEachGroup<F, 2, 0>(n, in, out, [&](const FloatVec<F>* x, FloatVec<F>*) __attribute__((always_inline)) {
-        peak = maxLanes<F>(absLanes<F>(x[0]), peak);
-        peak = maxLanes<F>(absLanes<F>(x[1]), peak);
-    });
-    return largestLane<F>(peak);
 }
 
 // The sanitised input as pairs of doubles (lane 0 left, lane 1 right).

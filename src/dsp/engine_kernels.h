@@ -21,8 +21,6 @@ struct EngineKernels {
     // block's peaks to `peaks`. Audio thread.
     void (*processFrames)(EqEngine& engine, const float* inL, const float* inR, float* outL,
                           float* outR, int frames, ChunkPeaks& peaks);
-    // The largest |x| of two buffers, NaN passed over. Any thread.
-    float (*largestMagnitude)(const float* l, const float* r, int frames);
 };
 
 // The kernels of `level`; call only for a supported level. Any thread.

@@ -58,8 +58,10 @@ void publishControl(EqEngine& engine);
 
 // Audio thread: processes `frames` samples; reads sample i of both inputs
 // before writing sample i of the outputs, so in-place buffers are safe.
-void processBlock(EqEngine& engine, const float* inL, const float* inR, float* outL, float* outR,
-                  int frames);
+// Answers the largest |x| of the input over both channels (a NaN passed
+// over, an infinity counted), 0 when nothing was processed.
+float processBlock(EqEngine& engine, const float* inL, const float* inR, float* outL, float* outR,
+                   int frames);
 
 // Audio thread (or before audio starts): runs the engine's blocks through the
 // kernels of a supported `level` instead of the best one. For tests and

@@ -1,6 +1,9 @@
 // Flush-to-zero and denormals-are-zero for the duration of a scope, so that
 // decaying filter tails cost nothing; the caller's floating-point control
-// state is restored on exit.
+// state is restored on exit. A caller that has both on already (as many
+// hosts keep their audio threads) finds the control word untouched: writing
+// it waits for every floating-point operation in flight, which costs a
+// short block a good part of its time.
 #pragma once
 
 #include <cstdint>
@@ -35,11 +38,18 @@ inline void writeFloatControl(FloatControlWord) {}
 #endif
 
 struct FloatModeScope {
-    FloatModeScope() : saved(readFloatControl()) { writeFloatControl(saved | kFlushToZeroBits); }
-    ~FloatModeScope() { writeFloatControl(saved); }
+    FloatModeScope() : saved(readFloatControl()), switched((saved & kFlushToZeroBits) != kFlushToZeroBits)
+    {
+        if (switched) writeFloatControl(saved | kFlushToZeroBits);
+    }
+    ~FloatModeScope()
+    {
+        if (switched) writeFloatControl(saved);
+    }
     FloatModeScope(const FloatModeScope&) = delete;
     FloatModeScope& operator=(const FloatModeScope&) = delete;
     FloatControlWord saved;
+    bool switched; // the mode was off and is put back on exit
 };
 
 } // namespace orvane

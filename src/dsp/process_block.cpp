@@ -21,10 +21,10 @@ void updateMeter(std::atomic<float>& meter, float blockPeak)
 
 } // namespace
 
-void processBlock(EqEngine& engine, const float* inL, const float* inR, float* outL, float* outR,
-                  int frames)
+float processBlock(EqEngine& engine, const float* inL, const float* inR, float* outL, float* outR,
+                   int frames)
 {
-    if (frames <= 0 || !inL || !inR || !outL || !outR) return;
+    if (frames <= 0 || !inL || !inR || !outL || !outR) return 0.0f;
     const EngineSettings& s = adoptInputs(engine);
     EngineAudio& audio = engine.audio;
     BlockPlan& plan = audio.plan;
@@ -39,6 +39,7 @@ void processBlock(EqEngine& engine, const float* inL, const float* inR, float* o
     updateMeter(engine.readouts.peakInR, peaks.inR);
     updateMeter(engine.readouts.peakOutL, peaks.outL);
     updateMeter(engine.readouts.peakOutR, peaks.outR);
+    return peaks.hostIn;
 }
 
 void useKernelLevel(EqEngine& engine, KernelLevel level)

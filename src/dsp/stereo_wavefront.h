@@ -14,6 +14,13 @@
 //   each step: inputs shift one pair to the right, the new sample enters at
 //   pair `pad` of vector 0, the output leaves from the last pair.
 //
+// The first and the last n - 1 steps of n sections (the fill and the drain)
+// have sections without a real sample, which keep their states. A run
+// without pad lanes between plain sources and sinks takes them as steps
+// known when compiling: a fixed lane choice instead of a comparison per
+// step, and a vector without a busy section left out; for a short block they
+// are a good part of the run.
+//
 // The kernel leaves out the per-section test for non-finite results. A
 // non-finite result leaves a non-finite state behind (the recursion carries
 // it on for good), so testing the states once at the end finds it; then the
@@ -127,37 +134,63 @@ struct WavefrontLanes {
         return __builtin_shufflevector(a, b, int(W - 2 + I)...);
     }
 
+    // Section 0's input for sample `in`: `Full`, a run without pad lanes,
+    // whose new sample enters at pair 0, so that the shuffles that bring it
+    // there fold into one.
+    template <bool Full, class In>
+    ORVANE_HOT Vec entering(In in) const
+    {
+        if constexpr (Full && IsPairIn<In>::value && sizeof(In) == sizeof(Vec)) {
+            return enterFrom(in, std::make_index_sequence<W - 2>{});
+        } else {
+            const Vec fresh = broadcastPair<W>(pairOf(in));
+            const Vec x = shiftPairs(fresh, y[0]);
+            if constexpr (W > 2 && !Full) return section[0] == Vec{} ? fresh : x; // new samples enter section 0
+            else return x;
+        }
+    }
+
+    // The run's coefficients for this step: the registers, or with `Lean`
+    // the run's memory.
+    ORVANE_HOT const double* stepCoeffs() const
+    {
+        const double* c = coeffLanes;
+        if constexpr (Lean) __asm__("" : "+r"(c)); // the compiler may not keep the loads out of the loop
+        return c;
+    }
+
+    // Vector v's sections on input x: the output and the new states.
+    struct SectionResults {
+        Vec out, n1, n2;
+    };
+
+    ORVANE_HOT SectionResults sectionsOf(int v, Vec x, const double* c) const
+    {
+        constexpr int kStride = 2 * kMaxRunSections;
+        const Vec cb0 = Lean ? loadVec<Vec>(c + v * W) : b0[v];
+        const Vec cb1 = Lean ? loadVec<Vec>(c + kStride + v * W) : b1[v];
+        const Vec cb2 = Lean ? loadVec<Vec>(c + 2 * kStride + v * W) : b2[v];
+        const Vec ca1 = Lean ? loadVec<Vec>(c + 3 * kStride + v * W) : a1[v];
+        const Vec ca2 = Lean ? loadVec<Vec>(c + 4 * kStride + v * W) : a2[v];
+        const Vec out = cb0 * x + z1[v];
+        return {out, cb1 * x - ca1 * out + z2[v], cb2 * x - ca2 * out};
+    }
+
     // One step with sample `in` entering; returns the last vector, whose
     // last lane pair is the sample leaving the run. On a ramp step only the
     // sections busy with a real sample (0 <= t - section < length) change
-    // their state. `Full`: a run without pad lanes, whose new sample enters
-    // at pair 0, so that the shuffles that bring it there fold into one.
+    // their state.
     template <bool Ramp, bool Full = false, class In>
     ORVANE_HOT Vec step(In in, int t, int length)
     {
         Vec x[V];
-        if constexpr (Full && IsPairIn<In>::value && sizeof(In) == sizeof(Vec)) {
-            x[0] = enterFrom(in, std::make_index_sequence<W - 2>{});
-        } else {
-            const Vec fresh = broadcastPair<W>(pairOf(in));
-            x[0] = shiftPairs(fresh, y[0]);
-            if constexpr (W > 2 && !Full) x[0] = section[0] == Vec{} ? fresh : x[0]; // new samples enter section 0
-        }
+        x[0] = entering<Full>(in);
 #pragma GCC unroll 8
         for (int v = 1; v < V; ++v) x[v] = shiftPairs(y[v - 1], y[v]);
-        const double* c = coeffLanes;
-        if constexpr (Lean) __asm__("" : "+r"(c)); // the compiler may not keep the loads out of the loop
-        constexpr int kStride = 2 * kMaxRunSections;
+        const double* c = stepCoeffs();
 #pragma GCC unroll 8
         for (int v = 0; v < V; ++v) {
-            const Vec cb0 = Lean ? loadVec<Vec>(c + v * W) : b0[v];
-            const Vec cb1 = Lean ? loadVec<Vec>(c + kStride + v * W) : b1[v];
-            const Vec cb2 = Lean ? loadVec<Vec>(c + 2 * kStride + v * W) : b2[v];
-            const Vec ca1 = Lean ? loadVec<Vec>(c + 3 * kStride + v * W) : a1[v];
-            const Vec ca2 = Lean ? loadVec<Vec>(c + 4 * kStride + v * W) : a2[v];
-            const Vec out = cb0 * x[v] + z1[v];
-            const Vec n1 = cb1 * x[v] - ca1 * out + z2[v];
-            const Vec n2 = cb2 * x[v] - ca2 * out;
+            const SectionResults r = sectionsOf(v, x[v], c);
             if constexpr (Ramp) {
                 // Busy: 0 <= t - section < length, as one comparison,
                 // |t - section - h| <= h with h = (length - 1) / 2 (exact:
@@ -166,15 +199,76 @@ struct WavefrontLanes {
                 const double h = 0.5 * static_cast<double>(length - 1);
                 const Vec centre = splatTo<Vec>(static_cast<double>(t) - h);
                 const MaskVec<W> busy = absLanes<W>(centre - section[v]) <= splatTo<Vec>(h);
-                z1[v] = busy ? n1 : z1[v];
-                z2[v] = busy ? n2 : z2[v];
+                z1[v] = busy ? r.n1 : z1[v];
+                z2[v] = busy ? r.n2 : z2[v];
             } else {
-                z1[v] = n1;
-                z2[v] = n2;
+                z1[v] = r.n1;
+                z2[v] = r.n2;
             }
-            y[v] = out;
+            y[v] = r.out;
         }
         return y[V - 1];
+    }
+
+    // A step of a full run's fill or drain, where only sections First ..
+    // Last have a real sample: the others keep their states, known when
+    // compiling, and a vector without a busy section is left out (its
+    // outputs reach only sections without a real sample).
+    template <int First, int Last, class In>
+    ORVANE_HOT Vec edgeStep(In in)
+    {
+        Vec x[V];
+        edgeInputs<First, Last>(in, x, std::make_index_sequence<V>{});
+        const double* c = stepCoeffs();
+        edgeVectors<First, Last>(x, c, std::make_index_sequence<V>{});
+        return y[V - 1];
+    }
+
+    // The lanes of vector v whose sections lie in First .. Last, as bits.
+    template <int First, int Last>
+    static constexpr unsigned busyLanes(int v)
+    {
+        unsigned bits = 0;
+        for (int lane = 0; lane < W; ++lane) {
+            const int j = v * kPairs + lane / 2;
+            if (j >= First && j <= Last) bits |= 1u << lane;
+        }
+        return bits;
+    }
+
+    template <int First, int Last, class In, std::size_t... I>
+    ORVANE_HOT void edgeInputs(In in, Vec (&x)[V], std::index_sequence<I...>) const
+    {
+        const auto input = [&](auto vector) __attribute__((always_inline)) {
+            constexpr int v = decltype(vector)::value;
+            if constexpr (busyLanes<First, Last>(v) == 0) return;
+            else if constexpr (v == 0) x[0] = entering<true>(in);
+            else x[v] = shiftPairs(y[v - 1], y[v]);
+        };
+        (input(std::integral_constant<int, int(I)>{}), ...);
+    }
+
+    template <int First, int Last, std::size_t... I>
+    ORVANE_HOT void edgeVectors(const Vec (&x)[V], const double* c, std::index_sequence<I...>)
+    {
+        const auto advance = [&](auto vector) __attribute__((always_inline)) {
+            constexpr int v = decltype(vector)::value;
+            constexpr unsigned busy = busyLanes<First, Last>(v);
+            if constexpr (busy != 0) {
+                const SectionResults r = sectionsOf(v, x[v], c);
+                z1[v] = pickBusy<busy>(r.n1, z1[v], std::make_index_sequence<W>{});
+                z2[v] = pickBusy<busy>(r.n2, z2[v], std::make_index_sequence<W>{});
+                y[v] = r.out;
+            }
+        };
+        (advance(std::integral_constant<int, int(I)>{}), ...);
+    }
+
+    // Lane i from `busy` where bit i of Busy is set, else from `idle`.
+    template <unsigned Busy, std::size_t... I>
+    ORVANE_HOT static Vec pickBusy(Vec busy, Vec idle, std::index_sequence<I...>)
+    {
+        return __builtin_shufflevector(busy, idle, int((Busy >> I) & 1u ? I : W + I)...);
     }
 
     // Section 0's input of a full run: the new sample from lane pair K of the
@@ -213,6 +307,19 @@ ORVANE_HOT Double2 lastPair(Vec y)
     return __builtin_shufflevector(y, y, n - 2, n - 1);
 }
 
+// body(k) for k = 0 .. Count - 1, in order, each k known when compiling.
+template <class Body, std::size_t... K>
+ORVANE_HOT void fullRunStepsWith(Body&& body, std::index_sequence<K...>)
+{
+    (body(std::integral_constant<int, int(K)>{}), ...);
+}
+
+template <int Count, class Body>
+ORVANE_HOT void fullRunSteps(Body&& body)
+{
+    fullRunStepsWith(body, std::make_index_sequence<Count>{});
+}
+
 // Runs `run` (more than (V-1)*W/2 sections, at most V*W/2, and no more than
 // `length`; exactly V*W/2 when `Full`) over `length` samples: source(t) gives
 // sample t, sink(i, y) takes output i in the last lane pair of y; on success
@@ -243,7 +350,24 @@ ORVANE_HOT bool runWavefront(WavefrontRun& run, Source source, Sink sink, int le
     using Unknown = std::integral_constant<int, -1>;
     const int steps = length + n - 1;
     int t = 0;
-    for (; t < std::min(first, steps); ++t) rampStep(t);
+    // The fill and the drain as steps known when compiling, for runs
+    // without pad lanes between plain sources and sinks (which have no edges
+    // of their own); behind the half-band pipes the ramp steps stay, so that
+    // the pipes' code is not repeated for each step (that took the sanitizer
+    // builds many minutes).
+    constexpr bool kCompiledEdges = Full && !Source::kFramed && !Sink::kFramed;
+    static_assert(!kCompiledEdges || (Source::kHead == 0 && Source::kTail == 0 && Sink::kHead == 0));
+    constexpr int kEdgeSteps = V * W / 2 - 1;
+    if constexpr (kCompiledEdges) {
+        // The fill: sample t has reached sections 0 .. t.
+        fullRunSteps<kEdgeSteps>([&](auto step) __attribute__((always_inline)) {
+            constexpr int k = decltype(step)::value;
+            lanes.template edgeStep<0, k>(pairOf(source.template at<true>(k)));
+        });
+        t = n - 1;
+    } else {
+        for (; t < std::min(first, steps); ++t) rampStep(t);
+    }
     // Two steps at a time, so that a source or sink that works by frames of
     // two samples knows which sample of its frame each one is.
     if constexpr (Source::kFramed || Sink::kFramed) {
@@ -261,7 +385,15 @@ ORVANE_HOT bool runWavefront(WavefrontRun& run, Source source, Sink sink, int le
         }
     }
     for (; t < last; ++t) steadyStep(t, Unknown{}, Unknown{});
-    for (; t < steps; ++t) rampStep(t);
+    if constexpr (kCompiledEdges) {
+        // The drain: step length + k, the last sample in section k + 1.
+        fullRunSteps<kEdgeSteps>([&](auto step) __attribute__((always_inline)) {
+            constexpr int k = decltype(step)::value;
+            sink.template put<true>(length - n + 1 + k, lanes.template edgeStep<k + 1, kEdgeSteps>(Double2{}));
+        });
+    } else {
+        for (; t < steps; ++t) rampStep(t);
+    }
     if (!lanes.statesFinite() || !source.exact() || !sink.exact()) return false;
     lanes.storeStates(run);
     source.commit();

@@ -16,11 +16,10 @@ void copyIfDistinct(const float* from, float* to, int32_t frames)
     if (from != to) std::memmove(to, from, sizeof(float) * static_cast<size_t>(frames));
 }
 
-// The block's largest |x| over both inputs (a NaN passed over, an infinity
-// counted), in one vector pass of the engine's kernels.
-void detectSignal(PluginInstance& instance, const float* inL, const float* inR, int32_t frames)
+// From the block's largest |x| over both inputs (a NaN passed over, an
+// infinity counted), which the engine finds in its input pass.
+void trackSignal(PluginInstance& instance, float peak)
 {
-    const float peak = instance.engine.audio.kernels->largestMagnitude(inL, inR, frames);
     if (peak > kSilenceThreshold) {
         instance.silentBlocks = 0;
         instance.signalPresent.store(true, std::memory_order_relaxed);
@@ -47,8 +46,7 @@ void processHostBlock(PluginInstance& instance, float** inputs, float** outputs,
         copyIfDistinct(inR, outR, frames);
         return;
     }
-    detectSignal(instance, inL, inR, frames);
-    processBlock(instance.engine, inL, inR, outL, outR, frames);
+    trackSignal(instance, processBlock(instance.engine, inL, inR, outL, outR, frames));
 }
 
 } // namespace orvane

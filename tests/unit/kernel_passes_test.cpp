@@ -1,14 +1,16 @@
-// The vector passes of each kernel level on their own: the peak scan of the
-// host entry (a NaN passed over, an infinity counted, any length), checked
-// against the plain loop; a level this processor lacks is skipped.
+// The vector passes of each kernel level: the host input's peak that the
+// engine's input pass answers for the signal detection (a NaN passed over,
+// an infinity counted, any length, across chunks), checked against the plain
+// loop; a level this processor lacks is skipped.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "dsp/engine_kernels.h"
+#include "dsp/eq_engine.h"
 
 using namespace orvane;
 
@@ -29,10 +31,14 @@ float plainPeak(const std::vector<float>& l, const std::vector<float>& r)
 TEST_P(KernelPasses, PeakScanPassesOverNaNAndCountsInfinityAtEveryLength)
 {
     if (!kernelLevelSupported(GetParam())) GTEST_SKIP() << "this processor has no " << kernelLevelName(GetParam());
-    const EngineKernels& k = engineKernels(GetParam());
+    auto engine = std::make_unique<EqEngine>();
+    useKernelLevel(*engine, GetParam());
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> u(-1.0f, 1.0f);
-    for (int n = 0; n <= 70; ++n)
+    std::vector<int> lengths;
+    for (int n = 0; n <= 70; ++n) lengths.push_back(n);
+    for (int n : {255, 256, 257, 600}) lengths.push_back(n); // the peak of more than one chunk
+    for (int n : lengths)
         for (int variant = 0; variant < 4; ++variant) {
             std::vector<float> l(n), r(n);
             for (int i = 0; i < n; ++i) {
@@ -42,7 +48,9 @@ TEST_P(KernelPasses, PeakScanPassesOverNaNAndCountsInfinityAtEveryLength)
             if (n > 0 && variant == 1) l[rng() % n] = NAN;
             if (n > 0 && variant == 2) r[rng() % n] = -INFINITY;
             if (n > 0 && variant == 3) l[n - 1] = -0.75f; // the last frame, in the padded tail
-            EXPECT_EQ(k.largestMagnitude(l.data(), r.data(), n), plainPeak(l, r)) << n << " frames, variant " << variant;
+            std::vector<float> outL(n), outR(n);
+            EXPECT_EQ(processBlock(*engine, l.data(), r.data(), outL.data(), outR.data(), n), plainPeak(l, r))
+                << n << " frames, variant " << variant;
         }
 }
 

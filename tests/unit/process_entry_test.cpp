@@ -92,4 +92,23 @@ TEST(ProcessEntry, FloatModeIsRestoredAfterEveryBlock)
     EXPECT_EQ(readFloatControl(), before);
 }
 
+TEST(ProcessEntry, BlocksRunWithDenormalsFlushedAndAHostsFlushModeStaysOn)
+{
+    if (kFlushToZeroBits == 0) GTEST_SKIP() << "no flush-to-zero control on this processor";
+    TestInstance plugin;
+    setProgram(*plugin, 1);
+    // A denormal input reads as 0 inside the block: the output is exactly 0.
+    std::vector<float> tiny(64, 1e-40f), out(64, 1.0f);
+    process(plugin, tiny.data(), tiny.data(), out.data(), out.data(), 64);
+    EXPECT_EQ(out, std::vector<float>(64, 0.0f));
+
+    const FloatControlWord before = readFloatControl();
+    writeFloatControl(before | kFlushToZeroBits); // a host that keeps the mode on
+    std::vector<float> a(64, 0.1f);
+    process(plugin, a.data(), a.data(), out.data(), out.data(), 64);
+    const FloatControlWord after = readFloatControl();
+    writeFloatControl(before);
+    EXPECT_EQ(after & kFlushToZeroBits, kFlushToZeroBits);
+}
+
 } // namespace

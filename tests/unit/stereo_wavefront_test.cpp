@@ -92,19 +92,28 @@ TEST(StereoWavefront, EqualsSampleBySampleForEveryShapeWidthAndLength)
     checkShape<8, 2>(rng);
 }
 
+// `onlyLast`: the last sample alone is not finite, so that only the drain
+// meets it.
 template <int W, int V>
-void checkNonFinite(std::mt19937& rng, int sections)
+void checkNonFinite(std::mt19937& rng, int sections, bool onlyLast = false)
 {
     Fixture f(sections, rng);
     SectionSlots before[kMaxRunSections];
     std::memcpy(before, f.slots, sizeof(before));
     std::vector<Double2> x(40, Double2{0.25, -0.25}), y(40);
-    x[17] = Double2{INFINITY, 0.5};
-    x[30] = Double2{0.1, NAN};
+    if (onlyLast) {
+        x[39] = Double2{0.1, NAN};
+    } else {
+        x[17] = Double2{INFINITY, 0.5};
+        x[30] = Double2{0.1, NAN};
+    }
     PairSource source{x.data()};
     PairSink sink{y.data()};
     layoutRunLanes(f.run, W);
-    EXPECT_FALSE((runWavefront<W, V, false>(f.run, source, sink, 40))) << W << "x" << V;
+    const bool full = sections == V * W / 2; // the fill and drain of a run without pad lanes
+    EXPECT_FALSE((full ? runWavefront<W, V, true>(f.run, source, sink, 40)
+                       : runWavefront<W, V, false>(f.run, source, sink, 40)))
+        << W << "x" << V;
     EXPECT_TRUE(f.statesAre(before)) << W << "x" << V;
 
     // The exact path clears the section and passes the input on, as the
@@ -122,6 +131,9 @@ TEST(StereoWavefront, NonFiniteResultLeavesTheStatesForTheExactRun)
     checkNonFinite<4, 4>(rng, 8);
     checkNonFinite<8, 2>(rng, 5);
     checkNonFinite<8, 2>(rng, 8);
+    checkNonFinite<8, 1>(rng, 4);
+    checkNonFinite<8, 2>(rng, 8, true);
+    checkNonFinite<4, 4>(rng, 8, true);
 }
 
 } // namespace
