@@ -46,6 +46,31 @@ ORVANE_HOT void dynamicTargetOf(T levelDb, T thresh, T range, bool tight, T& tar
     speed = constant<T>(0.38);
 }
 
+// Whether a dynamic band's redesigns go in lanes: a bell in the RBJ form,
+// at most 0.12 of the design rate (above it the matched form, designed one
+// band at a time).
+ORVANE_HOT bool redesignsInLanes(const BandSettings& s, const BandDesignInputs& d)
+{
+    return s.shape == kShapeBell && d.f0 <= bell_design::kSwitch * d.rate;
+}
+
+// A bell designed in lanes into the band, as redesignBand leaves it: its one
+// section `c` (through the guard), or no section while `active` is clear.
+ORVANE_HOT void storeLaneBell(BandRuntime& b, bool active, const BiquadCoeffs& c)
+{
+    for (int k = 1; k < b.activeSections; ++k) b.sections[k] = identitySection();
+    if (!active) {
+        b.sections[0] = identitySection();
+        b.activeSections = 0;
+        b.anyBypassed = false;
+        return;
+    }
+    b.sections[0] = c;
+    b.packed[0] = {splat(c.b0), splat(c.b1), splat(c.b2), splat(c.a1), splat(c.a2)};
+    b.activeSections = 1;
+    b.anyBypassed = c.bypassed;
+}
+
 // One dynamic band in an update side by side with others.
 struct DynamicLane {
     BandRuntime* band;
@@ -92,7 +117,7 @@ static __attribute__((noinline)) void updateDynamicLanes(const DynamicLane* lane
         if (next[i] == offset[i]) continue;
         const BandSettings& s = *lanes[i].settings;
         const BandDesignInputs& d = b.design;
-        if (s.shape != kShapeBell || !(d.f0 <= bell_design::kSwitch * d.rate)) {
+        if (!redesignsInLanes(s, d)) {
             redesignBand(b, s, scale, next[i], tight);
             continue;
         }
@@ -111,24 +136,8 @@ static __attribute__((noinline)) void updateDynamicLanes(const DynamicLane* lane
     const SectionLanes<Vec> c = rbjBellOf<Vec>(in, tight, active);
     for (int i = 0; i < count; ++i) {
         if (!(inLanes & (1u << i))) continue;
-        BandRuntime& b = *lanes[i].band;
-        for (int k = 1; k < b.activeSections; ++k) b.sections[k] = identitySection();
-        if (!active[i]) {
-            b.sections[0] = identitySection();
-            b.activeSections = 0;
-            b.anyBypassed = false;
-            continue;
-        }
-        BiquadCoeffs& s = b.sections[0];
-        s.b0 = c.b0[i];
-        s.b1 = c.b1[i];
-        s.b2 = c.b2[i];
-        s.a1 = c.a1[i];
-        s.a2 = c.a2[i];
-        s.bypassed = c.bypassed[i] != 0;
-        b.packed[0] = {splat(s.b0), splat(s.b1), splat(s.b2), splat(s.a1), splat(s.a2)};
-        b.activeSections = 1;
-        b.anyBypassed = s.bypassed;
+        const BiquadCoeffs designed = {c.b0[i], c.b1[i], c.b2[i], c.a1[i], c.a2[i], c.bypassed[i] != 0};
+        storeLaneBell(*lanes[i].band, active[i] != 0, designed);
     }
 }
 

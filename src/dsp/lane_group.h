@@ -1,9 +1,9 @@
 // A group whose members each run at most one stereo section (dynamic bells
 // and shelves on the stereo route, static bands of one section) with the
 // members in vector lanes: a left and a right lane per member, eight members
-// in 16 doubles. The members run `K` steps apart as in runBandGroup (one
+// in 16 doubles. The members run `skew` steps apart as in runBandGroup (one
 // update period), so that they all reach their update on the same step;
-// each step, every member's input is the output its predecessor gave K
+// each step, every member's input is the output its predecessor gave skew
 // steps before, kept in a ring. Each member still sees its frames in order,
 // each frame still meets the members in order, and each detector still reads
 // the signal entering its band: the result is that of the plain per-sample
@@ -167,7 +167,7 @@ ORVANE_HOT void runLaneGroup(const BandTiming& timing, const BandGroup& group, D
         tableRange[p] = static_cast<double>(s.dyn);
         tableOffset[p] = b.dynOffsetDb;
         const BandDesignInputs& in = b.design;
-        if (s.shape == kShapeBell && in.f0 <= bell_design::kSwitch * in.rate) {
+        if (redesignsInLanes(s, in)) {
             tableRbj[p] = 1.0;
             tableRate[p] = in.rate;
             tableF0[p] = in.f0;
@@ -305,21 +305,28 @@ ORVANE_HOT void runLaneGroup(const BandTiming& timing, const BandGroup& group, D
         while (stage != 0) advanceUpdate();
     };
 
+    // Vector k of the members' inputs at step s: the outputs of step
+    // s - skew one pair on (`previous`), the chunk's sample s entering at
+    // pair `pad` (x, in every lane pair).
+    const auto entering = [&](const V (&previous)[P], V x, int k) __attribute__((always_inline)) {
+        const V shifted = shiftPair<Native>(k == 0 ? x : previous[k - 1], previous[k], lanes);
+        return entry[k] ? x : shifted;
+    };
+    const auto sampleAt = [&](int s) __attribute__((always_inline)) {
+        return broadcastPair<Native>(s < length ? signal[s] : Double2{});
+    };
+
     // The detectors of step s (followDetector, lane by lane), from the
-    // outputs of step s - skew; at an update step, the update's design.
-    const auto detectors = [&](int s, auto ramp) __attribute__((always_inline)) {
-        constexpr bool kRamp = decltype(ramp)::value;
+    // outputs of step s - skew; at an update step, the update's design. Each
+    // runs a period ahead of its sections, across the fill and the drain of
+    // both, so it always takes its busy lanes.
+    const auto detectors = [&](int s) __attribute__((always_inline)) {
         const V sv = splatTo<V>(static_cast<double>(s));
         const V(&previous)[P] = ring[s & (skew - 1)];
-        const V x = broadcastPair<Native>(s < length ? signal[s] : Double2{});
+        const V x = sampleAt(s);
         Mask go[Q];
         for (int q = 0; q < Q; ++q) {
-            V pairs[2];
-            for (int h = 0; h < 2; ++h) {
-                const int k = 2 * q + h;
-                const V shifted = shiftPair<Native>(k == 0 ? x : previous[k - 1], previous[k], lanes);
-                pairs[h] = entry[k] ? x : shifted;
-            }
+            const V pairs[2] = {entering(previous, x, 2 * q), entering(previous, x, 2 * q + 1)};
             const V d = (everyOther<Native, 0>(pairs[0], pairs[1], lanes)
                          + everyOther<Native, 1>(pairs[0], pairs[1], lanes)) * 0.5;
             V y = dc[0][q] * d + dz1[q];
@@ -329,7 +336,7 @@ ORVANE_HOT void runLaneGroup(const BandTiming& timing, const BandGroup& group, D
             y = finite ? y : zero;
             n1 = finite ? n1 : zero;
             n2 = finite ? n2 : zero;
-            go[q] = kRamp ? dynamic[q] & busyAt(sv, member[q]) : dynamic[q];
+            go[q] = dynamic[q] & busyAt(sv, member[q]);
             dz1[q] = go[q] ? n1 : dz1[q];
             dz2[q] = go[q] ? n2 : dz2[q];
             const V p = y * y;
@@ -380,11 +387,8 @@ ORVANE_HOT void runLaneGroup(const BandTiming& timing, const BandGroup& group, D
         const V sv = splatTo<V>(static_cast<double>(s));
         V(&previous)[P] = ring[s & (skew - 1)];
         V in[P];
-        const V x = broadcastPair<Native>(s < length ? signal[s] : Double2{});
-        for (int k = 0; k < P; ++k) {
-            const V shifted = shiftPair<Native>(k == 0 ? x : previous[k - 1], previous[k], lanes);
-            in[k] = entry[k] ? x : shifted;
-        }
+        const V x = sampleAt(s);
+        for (int k = 0; k < P; ++k) in[k] = entering(previous, x, k);
         V out[P], y[P];
         Mask go[P];
         V unfinished = zero; // NaN where a running section's result is not finite
@@ -419,15 +423,15 @@ ORVANE_HOT void runLaneGroup(const BandTiming& timing, const BandGroup& group, D
     using Yes = std::true_type;
     using No = std::false_type;
     const int ahead = skew - 1;
-    for (int s = 0; s < std::min(ahead, last); s += kSub) detectors(s, Yes{});
+    for (int s = 0; s < std::min(ahead, last); s += kSub) detectors(s);
     const auto steps = [&](int from, int to, auto ramp) __attribute__((always_inline)) {
         for (int s = from; s < to; s += kSub) {
             sections(s, ramp);
             if constexpr (Nat2x) {
-                if (s + 1 + ahead < last) detectors(s + 1 + ahead, Yes{});
+                if (s + 1 + ahead < last) detectors(s + 1 + ahead);
                 sections(s + 1, ramp);
             } else {
-                if (s + ahead < last) detectors(s + ahead, Yes{});
+                if (s + ahead < last) detectors(s + ahead);
             }
         }
     };
@@ -468,23 +472,10 @@ ORVANE_HOT void runLaneGroup(const BandTiming& timing, const BandGroup& group, D
         b.absEnv = t.envelope[1][p];
         b.dynOffsetDb = tableOffset[p];
         if (redesigned[p] < 0.5) continue;
-        // The last design in lanes, as updateDynamicLanes leaves it.
-        if (active[p] < 0.5) {
-            b.sections[0] = identitySection();
-            b.activeSections = 0;
-            b.anyBypassed = false;
-            continue;
-        }
-        BiquadCoeffs& n = b.sections[0];
-        n.b0 = t.section[0][2 * p];
-        n.b1 = t.section[1][2 * p];
-        n.b2 = t.section[2][2 * p];
-        n.a1 = t.section[3][2 * p];
-        n.a2 = t.section[4][2 * p];
-        n.bypassed = bypassed[p] > 0.5;
-        b.packed[0] = {splat(n.b0), splat(n.b1), splat(n.b2), splat(n.a1), splat(n.a2)};
-        b.activeSections = 1;
-        b.anyBypassed = n.bypassed;
+        // The last design in lanes.
+        const BiquadCoeffs last = {t.section[0][2 * p], t.section[1][2 * p], t.section[2][2 * p],
+                                   t.section[3][2 * p], t.section[4][2 * p], bypassed[p] > 0.5};
+        storeLaneBell(b, active[p] > 0.5, last);
     }
 }
 
