@@ -1,5 +1,5 @@
-// The requests the plug-in makes of its host: automation for editor edits and
-// the editor size. Sent outside the writers' lock, because a host may call
+// The requests the plug-in makes of its host: automation and edit gestures for
+// editor edits, a changed program or state, and the editor size. Sent outside the writers' lock, because a host may call
 // straight back into the plug-in. Window thread.
 #pragma once
 
@@ -10,6 +10,17 @@ struct PluginInstance;
 // Tells the host that the editor changed parameter `id` to `value`
 // (normalised); nothing without a host callback.
 void sendAutomation(PluginInstance& instance, int id, float value);
+
+// Brackets a gesture of the editor that writes parameter `id` (a drag, a knob
+// gesture, a wheel burst, a typed commit), so a host's touch automation can
+// tell a held control from a released one.
+void beginHostEdit(PluginInstance& instance, int id);
+void endHostEdit(PluginInstance& instance, int id);
+
+// Tells the host that the program or the whole state changed from inside the
+// plug-in (program buttons, vault, undo, redo, A/B, RECOVER), so it marks its
+// session changed and refreshes its program display.
+void tellHostStateChanged(PluginInstance& instance);
 
 // Asks the host to size the editor's frame to width x height pixels.
 void requestEditorSize(PluginInstance& instance, int width, int height);

@@ -88,6 +88,7 @@ enum VstPluginOpcode : int32_t {
     kVstEditIdle = 19,
     kVstGetChunk = 23,
     kVstSetChunk = 24,
+    kVstCanBeAutomated = 26,
     kVstGetProgramNameIndexed = 29,
     kVstGetPlugCategory = 35,
     kVstSetBypass = 44,
@@ -96,6 +97,7 @@ enum VstPluginOpcode : int32_t {
     kVstGetProductString = 48,
     kVstGetVendorVersion = 49,
     kVstCanDo = 51,
+    kVstGetVstVersion = 58,
     kVstEditKeyDown = 59,
 };
 
@@ -103,6 +105,9 @@ enum VstPluginOpcode : int32_t {
 enum VstHostOpcode : int32_t {
     kVstHostAutomate = 0,
     kVstHostSizeWindow = 15,
+    kVstHostUpdateDisplay = 42,
+    kVstHostBeginEdit = 43,
+    kVstHostEndEdit = 44,
 };
 
 constexpr intptr_t kVstCategoryEffect = 1;
