@@ -20,6 +20,9 @@ namespace orvane {
 namespace {
 
 constexpr intptr_t kVendorVersion = 1000;
+// The interface version this plug-in speaks; hosts ask for program names only
+// from version 2 on.
+constexpr intptr_t kVstVersion = 2400;
 constexpr int kDisplayWideCapacity = 48;
 
 const char* const kCanDoTexts[] = {"receiveVstEvents", "receiveVstTimeInfo",
@@ -124,7 +127,9 @@ intptr_t dispatch(PluginInstance& instance, int32_t opcode, int32_t index, intpt
     case kVstGetProgramName:
         if (ptr) copyHostText(ptr, currentProgramName(instance), kProgramNameCapacity);
         return 1;
-    case kVstGetParamLabel: copyHostText(ptr, paramLabel(index), kParamLabelCapacity); return 1;
+    // Hosts print the label after the display text, which already carries the
+    // unit ("+1.5 dB"), so the label stays empty.
+    case kVstGetParamLabel: copyHostText(ptr, "", kParamLabelCapacity); return 1;
     case kVstGetParamDisplay:
         if (ptr) copyParamDisplay(instance, index, ptr);
         return 1;
@@ -151,6 +156,7 @@ intptr_t dispatch(PluginInstance& instance, int32_t opcode, int32_t index, intpt
     case kVstEditIdle: idleEditorWindow(instance); return 1;
     case kVstGetChunk: return getChunk(instance, ptr);
     case kVstSetChunk: return setChunk(instance, value, ptr);
+    case kVstCanBeAutomated: return isValidParamId(index) ? 1 : 0;
     case kVstGetProgramNameIndexed:
         if (index < 0 || index >= kPresetCount) {
             copyHostText(ptr, "", kProgramNameCapacity);
@@ -164,6 +170,7 @@ intptr_t dispatch(PluginInstance& instance, int32_t opcode, int32_t index, intpt
     case kVstGetProductString: copyHostText(ptr, kPluginName, kProductStringCapacity); return 1;
     case kVstGetVendorVersion: return kVendorVersion;
     case kVstCanDo: return canDo(static_cast<const char*>(ptr)) ? 1 : 0;
+    case kVstGetVstVersion: return kVstVersion;
     case kVstEditKeyDown: return keyDown(instance, index, value);
     default: return 0;
     }

@@ -34,7 +34,7 @@ enum class Display {
 
 struct ParamInfo {
     const char* name;  // suffix for band kinds, full name for globals
-    const char* label;
+    const char* unit;  // what a typed value is in
     Mapping mapping;
     float low;    // Linear: physical at x = 0; Code: highest code
     float span;   // Linear: physical range
@@ -43,7 +43,7 @@ struct ParamInfo {
     const char* offText;
 };
 
-//                                   name        label  mapping             low    span   display                on        off
+//                                   name        unit   mapping             low    span   display                on        off
 const ParamInfo kBandKinds[kParamsPerBand] = {
     /* On     */ {"On",     "",   Mapping::Switch,    0.0f,   0.0f,  Display::Switch,      "ON",     "OFF"},
     /* Solo   */ {"Solo",   "",   Mapping::Switch,    0.0f,   0.0f,  Display::Switch,      "SOLO",   "OFF"},
@@ -224,9 +224,9 @@ std::string paramName(int id)
     return "B" + std::to_string(id / kParamsPerBand + 1) + kBandKinds[id % kParamsPerBand].name;
 }
 
-const char* paramLabel(int id)
+const char* paramUnit(int id)
 {
-    return isValidParamId(id) ? infoOf(id).label : "";
+    return isValidParamId(id) ? infoOf(id).unit : "";
 }
 
 const char* shapeName(int shape) { return kShapeNames[clampCode(shape, 6)]; }
@@ -262,10 +262,20 @@ std::string paramDisplayText(const EngineSettings& settings, int id)
     return formatFixed(0.0, 2);
 }
 
+std::string hostDisplayText(const EngineSettings& settings, int id)
+{
+    std::string text = paramDisplayText(settings, id);
+    // The editor's "2.40k" sits beside a frequency axis; alone in a host's
+    // list it needs its unit.
+    if (!text.empty() && text.back() == 'k' && isValidParamId(id) && infoOf(id).display == Display::Frequency)
+        text.insert(text.size() - 1, " ").append("Hz");
+    return text;
+}
+
 int paramDisplay(const EngineSettings& settings, int id, char16_t* out, int capacity)
 {
     if (!out || capacity <= 0) return 0;
-    const std::string text = paramDisplayText(settings, id);
+    const std::string text = hostDisplayText(settings, id);
     const int count = std::min(static_cast<int>(text.size()), capacity - 1);
     for (int i = 0; i < count; ++i) out[i] = static_cast<unsigned char>(text[i]);
     out[count] = 0;

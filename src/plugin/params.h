@@ -74,18 +74,24 @@ int choiceCount(int id);
 // "B3Gain", "Scale", ...; "Param" for invalid ids.
 std::string paramName(int id);
 
-// "Hz", "dB", "%" or "".
-const char* paramLabel(int id);
+// The unit a value is typed in: "Hz", "dB", "%" or "". Not the host's label:
+// the display texts carry their units already.
+const char* paramUnit(int id);
 
-// The display text of the parameter's current physical value ("632 Hz",
-// "+1.5 dB", "TIGHT"); "0.00" for invalid ids. ASCII only.
+// The editor's text of the parameter's current physical value ("632 Hz",
+// "2.40k", "+1.5 dB", "TIGHT"); "0.00" for invalid ids. ASCII only.
 std::string paramDisplayText(const EngineSettings& settings, int id);
 
-// The same text widened into a caller buffer of `capacity` UTF-16 units, cut
-// and always terminated. Answers the number of units written.
+// The text the host shows for the value: the editor's text with every unit
+// spelt out ("2.40 kHz" where the editor shows "2.40k"). Hosts print the
+// label after it, so the label stays empty and each unit appears once.
+std::string hostDisplayText(const EngineSettings& settings, int id);
+
+// The host's text widened into a caller buffer of `capacity` UTF-16 units,
+// cut and always terminated. Answers the number of units written.
 int paramDisplay(const EngineSettings& settings, int id, char16_t* out, int capacity);
 
-// The frequency text of the parameter table: 12.5k, 2.40k, 632 Hz, 32.0 Hz.
+// The frequency text of the editor: 12.5k, 2.40k, 632 Hz, 32.0 Hz.
 std::string frequencyText(float hz);
 
 // Names by code, clamped to the code range first.

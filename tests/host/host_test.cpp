@@ -62,6 +62,9 @@ TEST(HostDispatcher, IdentityTextsAndFixedAnswers)
     EXPECT_EQ(plugin.text(kVstGetVendorString), "Orvane Audio");
     EXPECT_EQ(plugin.text(kVstGetProductString), "OrvaneEQ");
     EXPECT_EQ(plugin.dispatch(kVstGetVendorVersion), 1000);
+    EXPECT_EQ(plugin.dispatch(kVstGetVstVersion), 2400);
+    EXPECT_EQ(plugin.dispatch(kVstCanBeAutomated, 89), 1);
+    EXPECT_EQ(plugin.dispatch(kVstCanBeAutomated, 90), 0);
     EXPECT_EQ(plugin.dispatch(kVstGetPlugCategory), 1);
     EXPECT_EQ(plugin.dispatch(kVstOpen), 1);
     EXPECT_EQ(plugin.dispatch(kVstEditIdle), 1);
@@ -89,7 +92,7 @@ TEST(HostDispatcher, ParameterTextsRespectCapacities)
     EXPECT_EQ(plugin.text(kVstGetParamName, 79), "B8Thresh");
     EXPECT_EQ(plugin.text(kVstGetParamName, 80), "Scale");
     EXPECT_EQ(plugin.text(kVstGetParamName, 90), "Param");
-    EXPECT_EQ(plugin.text(kVstGetParamLabel, 5), "Hz");
+    EXPECT_EQ(plugin.text(kVstGetParamLabel, 5), ""); // the display text carries the unit
     EXPECT_EQ(plugin.text(kVstGetParamLabel, -1), "");
     EXPECT_EQ(plugin.text(kVstGetParamDisplay, 5), "32.0 Hz");
     EXPECT_EQ(plugin.text(kVstGetParamDisplay, 89), "TIGHT");

@@ -639,8 +639,8 @@ TEST_F(RenderCli, SavedChunkLoadsBackToTheSameParameterTable)
 TEST_F(RenderCli, TypedValuesShowTheirDisplayTexts)
 {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"B3Gain=-4.5", "-4.5 dB"},  {"B2Freq=2.4k", "2.40k"},    {"B4Freq=240", "240 Hz"},
-        {"B5Freq=240Hz", "240 Hz"},  {"B6Freq=1.5 kHz", "1.50k"}, {"Mix=50", "50%"},
+        {"B3Gain=-4.5", "-4.5 dB"},  {"B2Freq=2.4k", "2.40 kHz"},   {"B4Freq=240", "240 Hz"},
+        {"B5Freq=240Hz", "240 Hz"},  {"B6Freq=1.5 kHz", "1.50 kHz"}, {"Mix=50", "50%"},
         {"Scale=150", "150%"},       {"Output=-3dB", "-3.0 dB"},  {"Char=tube", "TUBE"},
         {"NatPhase=ZERO", "ZERO"},   {"b1shape=HPF", "HPF"},      {"B1On=ON", "ON"},
         {"B1Slope=48", "48 dB"},     {"B2Slope=96 dB", "96 dB"},  {"B3Slope=6dB", "6 dB"},

@@ -1,10 +1,14 @@
 // Dispatcher requests whose effect is seen inside the instance: sample rate,
-// block size, mains, editor rectangle, key down and get chunk.
+// block size, mains, editor rectangle, key down and get chunk; and the
+// answers real hosts depend on: every parameter automatable, the interface
+// version, and each unit shown once.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "plugin/dispatcher.h"
+#include "plugin/parameter_writes.h"
 #include "plugin/state_chunk.h"
 #include "test_instance.h"
 
@@ -123,6 +127,56 @@ TEST(DispatcherChunk, SecondGetReplacesTheText)
     EXPECT_EQ(data, plugin->chunkText.data());
     EXPECT_EQ(std::string(data, static_cast<size_t>(second)).rfind("OEQ1:12:", 0), 0u);
     EXPECT_EQ(request(plugin, kVstGetChunk, 0, 0, nullptr), second);
+}
+
+TEST(DispatcherHostConventions, EveryParameterCanBeAutomatedAndTheVersionIs2400)
+{
+    TestInstance plugin;
+    for (int id = -2; id <= kParamCount + 1; ++id)
+        EXPECT_EQ(request(plugin, kVstCanBeAutomated, id), isValidParamId(id) ? 1 : 0) << id;
+    EXPECT_EQ(request(plugin, kVstGetVstVersion), 2400);
+}
+
+// What a host shows for a parameter: its display text followed by its label,
+// as Ardour and Qtractor print them.
+std::string hostShows(TestInstance& plugin, int id)
+{
+    char display[64] = "unset", label[64] = "unset";
+    request(plugin, kVstGetParamDisplay, id, 0, display);
+    request(plugin, kVstGetParamLabel, id, 0, label);
+    return label[0] ? std::string(display) + " " + label : std::string(display);
+}
+
+int occurrences(const std::string& text, const std::string& word)
+{
+    int n = 0;
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++n;
+    return n;
+}
+
+TEST(DispatcherHostConventions, EachUnitIsShownOnceWhateverTheValue)
+{
+    // By kind: the unit a host must show once, or none. Values span each
+    // range, so every text form (32.0 Hz, 632 Hz, 2.40 kHz, 12.5 kHz) is met.
+    const char* const bandUnits[kParamsPerBand] = {"", "", "", "", "dB", "Hz", "dB", "", "dB", "dB"};
+    const char* const globalUnits[kParamCount - kParamScale] = {"%", "%", "dB", "", "", "", "", "dB", "", ""};
+    TestInstance plugin;
+    for (int id = 0; id < kParamCount; ++id) {
+        const std::string unit = id < kParamScale ? bandUnits[id % kParamsPerBand] : globalUnits[id - kParamScale];
+        for (float x : {0.0f, 0.1f, 0.35f, 0.5f, 0.7f, 0.9f, 1.0f}) {
+            setParamNormalized(*plugin, id, x);
+            const std::string shown = hostShows(plugin, id);
+            if (unit.empty()) {
+                for (const char* u : {"Hz", "dB", "%"}) EXPECT_EQ(occurrences(shown, u), 0) << id << " " << shown;
+            } else {
+                EXPECT_EQ(occurrences(shown, unit), 1) << id << " " << shown;
+            }
+        }
+    }
+    setParamNormalized(*plugin, bandParamId(1, kKindFreq), std::log10(2400.0f / 20.0f) / 3.0f);
+    EXPECT_EQ(hostShows(plugin, bandParamId(1, kKindFreq)), "2.40 kHz");
+    setParamNormalized(*plugin, kParamMix, 1.0f);
+    EXPECT_EQ(hostShows(plugin, kParamMix), "100%");
 }
 
 } // namespace

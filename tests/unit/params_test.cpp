@@ -150,9 +150,9 @@ TEST(ParamDisplay, WideBufferIsCutAndTerminated)
     EXPECT_EQ(buffer[3], 0);
 }
 
-TEST(ParamNames, NamesAndLabels)
+TEST(ParamNames, NamesAndTypedUnits)
 {
-    const struct { int id; const char* name; const char* label; } cases[] = {
+    const struct { int id; const char* name; const char* unit; } cases[] = {
         {0, "B1On", ""},        {1, "B1Solo", ""},    {2, "B1Shape", ""},  {3, "B1Route", ""},
         {4, "B1Slope", ""},     {5, "B1Freq", "Hz"},  {6, "B1Gain", "dB"}, {7, "B1Q", ""},
         {8, "B1Dyn", "dB"},     {79, "B8Thresh", "dB"}, {80, "Scale", "%"}, {81, "Mix", "%"},
@@ -162,7 +162,7 @@ TEST(ParamNames, NamesAndLabels)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(paramName(c.id), c.name);
-        EXPECT_STREQ(paramLabel(c.id), c.label) << c.id;
+        EXPECT_STREQ(paramUnit(c.id), c.unit) << c.id;
     }
 }
 

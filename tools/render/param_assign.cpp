@@ -45,7 +45,7 @@ std::string rangeText(float low, float high, const std::string& label)
 bool assignContinuous(VstEffectRecord* effect, int id, const ParamAssignment& a,
                       std::string& error)
 {
-    const std::string label = paramLabelOf(effect, id);
+    const std::string label = paramUnit(id);
     const std::string what = a.name + "=" + a.value + ": ";
     double typed = 0.0;
     if (!parseTypedValue(a.value, label, typed)) {
