@@ -6,6 +6,7 @@
 #include "plugin/host_requests.h"
 #include "plugin/parameter_writes.h"
 #include "plugin/plugin_instance.h"
+#include "plugin/programs.h"
 #include "plugin/writer_scope.h"
 #include "shield/crash_vault.h"
 
@@ -44,6 +45,7 @@ void stepHistory(PluginInstance& instance, std::vector<EngineSettings>& from, st
     const EngineSettings next = from.back();
     from.pop_back();
     applySettings(instance, next);
+    tellHostStateChanged(instance);
 }
 
 } // namespace
@@ -62,9 +64,18 @@ void swapAB(PluginInstance& instance)
         h.alternateSettings = shown;
     }
     h.abShowsB = !h.abShowsB;
+    tellHostStateChanged(instance);
 }
 
 void copyToOtherSlot(PluginInstance& instance) { instance.history.alternateSettings = currentSettings(instance); }
+
+void chooseProgram(PluginInstance& instance, int program)
+{
+    pushUndo(instance);
+    setProgram(instance, program);
+    tellHostStateChanged(instance);
+    saveEdit(instance);
+}
 
 void saveEdit(PluginInstance& instance) { saveSession(instance); }
 

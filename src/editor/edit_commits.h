@@ -1,7 +1,9 @@
 // The editor's edit path: a parameter commit (applied through the parameter
 // path, then reported to the host as automation, outside the writers'
 // lock), the undo and redo stacks of whole settings records, the A/B slots,
-// and values typed in display units. Window thread; none of it makes the
+// program choices and values typed in display units. Whatever replaces the
+// whole state (undo, redo, A/B, a program) tells the host afterwards, so it
+// marks its session changed. Window thread; none of it makes the
 // audio thread wait.
 #pragma once
 
@@ -23,7 +25,7 @@ void pushUndo(PluginInstance& instance);
 void undo(PluginInstance& instance);
 void redo(PluginInstance& instance);
 
-// Exchanges the shown settings and the other slot; no undo, no host report.
+// Exchanges the shown settings and the other slot; no undo.
 void swapAB(PluginInstance& instance);
 // The other slot becomes a copy of the shown settings.
 void copyToOtherSlot(PluginInstance& instance);
@@ -32,6 +34,10 @@ void copyToOtherSlot(PluginInstance& instance);
 // Q, percent) for a knob parameter, commits it as an edit (undo snapshot,
 // automation, session save). False for parameters that take no typed value.
 bool applyTypedValue(PluginInstance& instance, int id, float value);
+
+// A program chosen in the editor (the program buttons, the vault): an edit
+// with its undo snapshot and session save.
+void chooseProgram(PluginInstance& instance, int program);
 
 // A completed edit: the session snapshot of the crash vault.
 void saveEdit(PluginInstance& instance);

@@ -115,10 +115,14 @@ EditorReaction pressHeader(PluginInstance& instance, int x, int y, bool& hit)
     default: break;
     }
     const int program = instance.currentProgram.load(std::memory_order_relaxed);
-    if (contains(kHeaderButtons[kHeaderPrevious], x, y))
-        return edit(instance, [&] { setProgram(instance, (program + kPresetCount - 1) % kPresetCount); });
-    if (contains(kHeaderButtons[kHeaderNext], x, y))
-        return edit(instance, [&] { setProgram(instance, (program + 1) % kPresetCount); });
+    if (contains(kHeaderButtons[kHeaderPrevious], x, y)) {
+        chooseProgram(instance, (program + kPresetCount - 1) % kPresetCount);
+        return repaint();
+    }
+    if (contains(kHeaderButtons[kHeaderNext], x, y)) {
+        chooseProgram(instance, (program + 1) % kPresetCount);
+        return repaint();
+    }
     if (contains(kHeaderButtons[kHeaderPreset], x, y) || contains(kHeaderButtons[kHeaderVault], x, y)) {
         e.vaultOpen = !e.vaultOpen;
         return repaint();

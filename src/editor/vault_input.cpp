@@ -4,7 +4,6 @@
 #include "editor/editor_layout.h"
 #include "plugin/factory_presets.h"
 #include "plugin/plugin_instance.h"
-#include "plugin/programs.h"
 
 namespace orvane {
 
@@ -20,13 +19,6 @@ EditorReaction repaint()
 bool inside(RectF r, int x, int y)
 {
     return float(x) >= r.x && float(x) < r.x + r.w && float(y) >= r.y && float(y) < r.y + r.h;
-}
-
-void loadProgram(PluginInstance& instance, int program)
-{
-    pushUndo(instance);
-    setProgram(instance, program);
-    saveEdit(instance);
 }
 
 } // namespace
@@ -48,7 +40,7 @@ EditorReaction vaultPress(PluginInstance& instance, int x, int y)
     for (int program = 0; program < kPresetCount && slot < kVaultCardSlots; ++program) {
         if (kFactoryPresets[program].category != category) continue;
         if (inside(vaultCardSlot(slot++), x, y)) {
-            loadProgram(instance, program);
+            chooseProgram(instance, program);
             return repaint();
         }
     }
@@ -63,7 +55,7 @@ EditorReaction vaultStep(PluginInstance& instance, int delta)
 {
     if (delta == 0) return {};
     const int current = instance.currentProgram.load(std::memory_order_relaxed);
-    loadProgram(instance, delta > 0 ? (current + kPresetCount - 1) % kPresetCount : (current + 1) % kPresetCount);
+    chooseProgram(instance, delta > 0 ? (current + kPresetCount - 1) % kPresetCount : (current + 1) % kPresetCount);
     return repaint();
 }
 

@@ -1,6 +1,7 @@
 #include "shield/crash_vault.h"
 
 #include "platform/platform.h"
+#include "plugin/host_requests.h"
 #include "plugin/plugin_instance.h"
 #include "plugin/state_chunk.h"
 #include "plugin/writer_scope.h"
@@ -69,8 +70,9 @@ void saveSession(PluginInstance& instance)
 bool recover(PluginInstance& instance)
 {
     const std::string text = readSessionFile(kPluginName);
-    if (text.empty()) return false;
-    return loadStateChunk(instance, text.data(), text.size());
+    if (text.empty() || !loadStateChunk(instance, text.data(), text.size())) return false;
+    tellHostStateChanged(instance);
+    return true;
 }
 
 } // namespace orvane

@@ -31,8 +31,9 @@ bool sessionFileLooksUsable(const std::string& name);
 void saveSession(PluginInstance& instance);
 
 // RECOVER: loads the session file through the state-chunk reader. Answers
-// whether the chunk was accepted (the editor then repaints); a missing,
-// foreign or damaged file changes nothing.
+// whether the chunk was accepted (the editor then repaints, and the host is
+// told that the state changed); a missing, foreign or damaged file changes
+// nothing. Window thread, outside the writers' lock.
 bool recover(PluginInstance& instance);
 
 } // namespace orvane
