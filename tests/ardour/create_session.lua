@@ -1,6 +1,7 @@
 -- First run: a new session with a stereo track, ACE Noise feeding OrvaneEQ,
--- a few parameters set, audio rolled through it, the session saved, and
--- every parameter value written to a file for the second run to compare.
+-- the plug-in's programs listed by their names, the last one chosen, a few
+-- parameters set, audio rolled through it, the session saved, and every
+-- parameter value written to a file for the second run to compare.
 --   ardour7-lua create_session.lua VST_DIR SESSION_DIR VALUES_FILE
 local vst_dir, session_dir, values_file = arg[1], arg[2], arg[3]
 
@@ -21,6 +22,21 @@ local eq = ARDOUR.LuaAPI.new_plugin(Session, "OrvaneEQ", ARDOUR.PluginType.LXVST
 check(not eq:isnil(), "OrvaneEQ found by Ardour's VST index")
 check(track:add_processor_by_index(noise, 0, nil, true) == 0, "insert the noise generator")
 check(track:add_processor_by_index(eq, 1, nil, true) == 0, "insert OrvaneEQ")
+
+-- Ardour lists a plug-in's programs by name only when the plug-in says which
+-- interface version it speaks; otherwise they are "Preset 0" to "Preset 63".
+local plugin = eq:to_insert():plugin(0)
+local function program(name)
+  local found = plugin:preset_by_label(name)
+  return found and found.valid and not found.user and found or nil
+end
+for _, name in ipairs({ "Init Flat Reference", "Underwater Deep Filter" }) do
+  check(program(name), "program \"" .. name .. "\" listed by name")
+end
+check(not program("Preset 0"), "no program listed by number")
+-- The last program, chosen through Ardour's program list: the chunk saved
+-- below must carry it (the shell checks "OEQ1:63:").
+check(plugin:load_preset(program("Underwater Deep Filter")), "choose program 63")
 
 -- Band 1 on as a 48 dB high-pass, band 3 a cut, TUBE, output and mix moved.
 local settings = { [0] = 1.0, [2] = 0.5, [4] = 0.6, [5] = 0.3, [20] = 1.0, [26] = 0.2, [27] = 0.65,

@@ -1,5 +1,7 @@
 -- Second run: the saved session loaded again; OrvaneEQ's parameters read
--- back through Ardour must be the values the first run saw.
+-- back through Ardour must be the values the first run saw. The session is
+-- saved once more under another name, so the shell can see that the program
+-- came back with it.
 --   ardour7-lua reload_session.lua VST_DIR SESSION_DIR VALUES_FILE
 local vst_dir, session_dir, values_file = arg[1], arg[2], arg[3]
 
@@ -32,6 +34,7 @@ for line in io.lines(values_file) do
     print("ardour-test: parameter " .. id .. " was " .. saved .. ", is " .. now)
   end
 end
+check(Session:save_state("reloaded", false, false, false, false, false) == 0, "save the reloaded session")
 close_session()
 print(string.format("ardour: %d passed, %d failed", passed, failed))
 os.exit(failed == 0 and passed == 90 and 0 or 1)

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Ardour (Debian's ardour package) as a real host: its VST scanner indexes
-# OrvaneEQ.so, a headless session inserts it on a stereo track, sets a few
-# parameters, rolls audio through it and is saved; a second run reloads the
-# session and finds the same parameter values, so the state chunk has made
-# the round trip through a real host's project file.
+# OrvaneEQ.so, a headless session inserts it on a stereo track, finds its
+# programs by name, chooses the last one, sets a few parameters, rolls audio
+# through it and is saved; every parameter must be automatable in the saved
+# session. A second run reloads the session and finds the same parameter
+# values and the same program, so the state chunk has made the round trip
+# through a real host's project file.
 #
 #   run-ardour-test.sh <OrvaneEQ.so> <work folder>
 set -euo pipefail
@@ -44,9 +46,25 @@ run_lua() {
   grep -E '^ardour' "$log" || true
 }
 
+# The start of the plug-in's state chunk in a project file ("OEQ1:63:..."
+# in base64).
+chunk_start() {
+  local chunk
+  chunk=$(sed -n 's:.*<chunk[^>]*>\([^<]*\)</chunk>.*:\1:p' "$1" | head -1 | tr -d ' \n')
+  base64 -d <<<"$chunk" 2>/dev/null | head -c 8
+}
+
 run_lua create_session
-# The project file holds the plug-in's state chunk ("OEQ1:..." in base64).
-chunk=$(sed -n 's:.*<chunk[^>]*>\([^<]*\)</chunk>.*:\1:p' "$session/orvaneeq.ardour" | head -1 | tr -d ' \n')
-[ -n "$chunk" ] && base64 -d <<<"$chunk" 2>/dev/null | head -c 5 | grep -q '^OEQ1:' || {
-  echo "ardour: FAILED: the saved session holds no OrvaneEQ state chunk"; exit 1; }
+[ "$(chunk_start "$session/orvaneeq.ardour")" = "OEQ1:63:" ] || {
+  echo "ardour: FAILED: the saved session holds no OrvaneEQ state chunk of program 63"; exit 1; }
+# Ardour writes each plug-in parameter as a Controllable of the plug-in's
+# Processor; one it may not automate carries the NotAutomatable flag.
+controls=$(awk '/<Processor .*name="OrvaneEQ"/,/<\/Processor>/' "$session/orvaneeq.ardour" | grep '<Controllable .*parameter=')
+automatable=$(grep -vc 'NotAutomatable' <<<"$controls" || true)
+[ "$automatable" = 90 ] || {
+  echo "ardour: FAILED: $automatable of 90 parameters automatable"; exit 1; }
+echo "ardour: 90 parameters automatable, program 63 saved"
 run_lua reload_session
+[ "$(chunk_start "$session/reloaded.ardour")" = "OEQ1:63:" ] || {
+  echo "ardour: FAILED: the reloaded session lost program 63"; exit 1; }
+echo "ardour: program 63 came back with the session"
