@@ -53,11 +53,33 @@ std::vector<std::string> updaterCandidates(const std::string& modulePath, const 
     return candidates;
 }
 
+std::string quotedWindowsArgument(const std::string& argument)
+{
+    // Backslashes are literal unless they come before a double quote: there
+    // each one is doubled, and the quote itself escaped. The closing quote
+    // counts too, so trailing backslashes are doubled ("C:\Plugins\").
+    std::string quoted = "\"";
+    size_t backslashes = 0;
+    for (const char c : argument) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        if (c == '"') backslashes = backslashes * 2 + 1;
+        quoted.append(backslashes, '\\');
+        backslashes = 0;
+        quoted.push_back(c);
+    }
+    quoted.append(backslashes * 2, '\\');
+    quoted.push_back('"');
+    return quoted;
+}
+
 std::string updaterParameters(const std::string& hostPath, const std::string& seedFolder)
 {
     std::string parameters;
-    if (!hostPath.empty()) parameters += " --relaunch \"" + hostPath + "\"";
-    if (!seedFolder.empty()) parameters += " --seed-dir \"" + seedFolder + "\"";
+    if (!hostPath.empty()) parameters += " --relaunch " + quotedWindowsArgument(hostPath);
+    if (!seedFolder.empty()) parameters += " --seed-dir " + quotedWindowsArgument(seedFolder);
     return parameters;
 }
 

@@ -31,8 +31,14 @@ std::string seedFolderOf(const std::string& modulePath);
 // plug-in folders, the developer directory and the host's current folder.
 std::vector<std::string> updaterCandidates(const std::string& modulePath, const std::string& developerDir);
 
+// One argument in double quotes as the Windows command-line rules read it
+// back (CommandLineToArgvW, the C runtime): backslashes before a quote,
+// the closing one included, are doubled and a quote inside is escaped.
+std::string quotedWindowsArgument(const std::string& argument);
+
 // The updater's parameters: ` --relaunch "<host>"` (without a host path,
-// none) and ` --seed-dir "<seed folder>"` (without a seed folder, none).
+// none) and ` --seed-dir "<seed folder>"` (without a seed folder, none),
+// each value quoted by quotedWindowsArgument.
 std::string updaterParameters(const std::string& hostPath, const std::string& seedFolder);
 
 // Downloads the updater to `target`: from the release base's

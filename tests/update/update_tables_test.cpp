@@ -107,6 +107,10 @@ TEST(UpdateManifest, VersionsCompareByTheirFirstThreeNumbers)
         {"1.2-beta", "1.2.0", false}, {"1.2.1-beta", "1.2.0", true}, {"V 1.1.2", "1.1.1", true},
         {"1.1.1.9", "1.1.1", false}, {"2", "1.9.9", true}, {"", "0.0.0", false}, {"x1.5", "1.0", false},
         {"1..5", "1.0.4", true}, {"v1.1.0", "1.1.1", false},
+        // Numbers past 32 bits compare as numbers, never wrapped.
+        {"99999999999", "1.1.1", true}, {"2147483648", "1.1.1", true}, {"1.1.1", "4294967297", false},
+        {"4294967296.0.0", "4294967295.9.9", true}, {"1.18446744073709551617", "1.18446744073709551616", true},
+        {"1.0.0000000000002", "1.0.2", false}, {"007.1", "7.0.9", true}, {"1.1.2", "1.1.00002", false},
     };
     for (const auto& c : cases) EXPECT_EQ(isNewerVersion(c.candidate, c.installed), c.newer) << c.candidate << " " << c.installed;
 }
@@ -251,9 +255,58 @@ TEST(UpdaterLaunch, ParametersCarryTheHostAndTheSeedFolderQuoted)
     EXPECT_EQ(updaterParameters("C:\\daw.exe", ""), " --relaunch \"C:\\daw.exe\"");
     EXPECT_EQ(updaterParameters("", ""), "");
     EXPECT_EQ(updaterParameters("daw.exe", seedFolderOf("OrvaneEQ.dll")), " --relaunch \"daw.exe\" --seed-dir \"OrvaneEQ.dll\"");
+    // A seed folder ending in a backslash keeps its closing quote.
+    EXPECT_EQ(updaterParameters("C:\\daw.exe", "C:\\Plugins\\"),
+              " --relaunch \"C:\\daw.exe\" --seed-dir \"C:\\Plugins\\\\\"");
     EXPECT_EQ(updateChoiceText("OrvaneEQ", "1.1.1"),
               "ORVANE AUDIO SUITE // UPDATE CONTROL\n\nOrvaneEQ v1.1.1\n\n[YES] Launch OrvaneUpdater (All 18 Plugins)\n"
               "[NO] Open Release Portal\n[CANCEL] Close");
+}
+
+// Each argument quoted, and what the Windows command-line rules read back
+// from it (as CommandLineToArgvW and the C runtime split a command line).
+std::string readBackWindowsArgument(const std::string& quoted)
+{
+    std::string out;
+    bool inQuotes = false;
+    for (size_t i = 0; i < quoted.size();) {
+        size_t backslashes = 0;
+        while (i < quoted.size() && quoted[i] == '\\') ++backslashes, ++i;
+        if (i < quoted.size() && quoted[i] == '"') {
+            out.append(backslashes / 2, '\\');
+            if (backslashes % 2) out.push_back('"');
+            else inQuotes = !inQuotes;
+            ++i;
+            continue;
+        }
+        out.append(backslashes, '\\');
+        if (i < quoted.size()) {
+            if (quoted[i] == ' ' && !inQuotes) return out + "<split>";
+            out.push_back(quoted[i++]);
+        }
+    }
+    return out;
+}
+
+TEST(UpdaterLaunch, ArgumentsAreQuotedByTheWindowsCommandLineRules)
+{
+    const struct {
+        const char* argument;
+        const char* quoted;
+    } cases[] = {
+        {"C:\\Plugins", "\"C:\\Plugins\""},
+        {"C:\\Plugins\\", "\"C:\\Plugins\\\\\""},
+        {"C:\\Plugins\\\\", "\"C:\\Plugins\\\\\\\\\""},
+        {"C:\\My Plugins\\VST", "\"C:\\My Plugins\\VST\""},
+        {"a\"b", "\"a\\\"b\""},
+        {"a\\\"b", "\"a\\\\\\\"b\""},
+        {"\\\\server\\share\\", "\"\\\\server\\share\\\\\""},
+        {"", "\"\""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(quotedWindowsArgument(c.argument), c.quoted) << c.argument;
+        EXPECT_EQ(readBackWindowsArgument(quotedWindowsArgument(c.argument)), c.argument) << c.argument;
+    }
 }
 
 TEST(UpdatePanel, ScaleFitsTheWorkAreaAndFollowsTheDpi)
