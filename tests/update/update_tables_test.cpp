@@ -359,6 +359,36 @@ TEST(UpdatePanel, HitAreasOfTheCloseBoxButtonsAndHeader)
     }
 }
 
+TEST(UpdatePanel, NotesAreCutToWhatTheBoxHolds)
+{
+    std::string lines200k;
+    for (int i = 0; i < 200000; ++i) lines200k += "line " + std::to_string(i) + "\n";
+    const std::string ellipsis = "\u2026";
+    const struct {
+        const char* what;
+        std::string notes;
+        std::string shown;
+    } cases[] = {
+        {"none", "", "Your installed binary matches the latest release manifest. Launch OrvaneUpdater.exe anytime to "
+                     "verify and synchronize all 15 Orvane Audio Suite plugins."},
+        {"two lines", "Faster MATCH.\nFixed NAT 2X.", "Faster MATCH.\nFixed NAT 2X."},
+        {"six lines and a last line end", "1\n2\n3\n4\n5\n6\n", "1\n2\n3\n4\n5\n6"},
+        {"seven lines", "1\n2\n3\n4\n5\n6\n7", "1\n2\n3\n4\n5\n6" + ellipsis},
+        {"CR LF and CR", "1\r\n2\r3\r\n4\n5\r6\r\n7", "1\n2\n3\n4\n5\n6" + ellipsis},
+        {"200000 lines", lines200k, "line 0\nline 1\nline 2\nline 3\nline 4\nline 5" + ellipsis},
+        {"one long line", std::string(1000, 'x'), std::string(kPanelNotesCharacters, 'x') + ellipsis},
+        {"exactly the length", std::string(kPanelNotesCharacters, 'y'), std::string(kPanelNotesCharacters, 'y')},
+        {"bytes above 0x7F count once", std::string(479, 'z') + "\xE9\xE9", std::string(479, 'z') + "\xC3\xA9" + ellipsis},
+    };
+    for (const auto& c : cases) EXPECT_EQ(panelNotesText(c.notes), c.shown) << c.what;
+
+    // The panel's data holds the cut text from the start: painting a panel
+    // with a megabyte of line breaks lays out six short lines.
+    ReleaseInfo release;
+    release.releaseNotes = lines200k;
+    EXPECT_EQ(panelDataFor(release, UpdateState::UpdateAvailable).notesText, cases[5].shown);
+}
+
 TEST(UpdatePanel, ReleaseTextsAreShownByteForByte)
 {
     EXPECT_EQ(displayTextOf("v1.1.2"), "v1.1.2");
@@ -395,14 +425,14 @@ struct PanelPicture {
     }
 };
 
-UpdatePanelData panelData(UpdateState state, int hover, const char* notes)
+UpdatePanelData panelData(UpdateState state, int hover, const std::string& notes)
 {
-    UpdatePanelData p;
-    p.release.productName = "OrvaneEQ";
-    p.release.installedVersion = "1.1.1";
-    p.release.installedBuild = 20261227;
-    p.release.releaseNotes = notes;
-    p.state = state;
+    ReleaseInfo release;
+    release.productName = "OrvaneEQ";
+    release.installedVersion = "1.1.1";
+    release.installedBuild = 20261227;
+    release.releaseNotes = notes;
+    UpdatePanelData p = panelDataFor(release, state);
     p.hover = hover;
     p.scale = 1.15f;
     return p;
@@ -422,7 +452,9 @@ TEST(UpdatePanel, PaintsTheStatusColourAndTheHoveredControl)
     const PanelPicture update(panelData(UpdateState::UpdateAvailable, kHoverCloseBox, ""));
     EXPECT_EQ(update.at(23, 22), 0xeab308u);
     EXPECT_EQ(update.at(466, 13), 0x3c191eu);
-    const PanelPicture hovered(panelData(UpdateState::UpToDate, 0, "Notes"));
+    std::string manyLines;
+    for (int i = 0; i < 40000; ++i) manyLines += "notes\n";
+    const PanelPicture hovered(panelData(UpdateState::UpToDate, 0, manyLines));
     EXPECT_EQ(hovered.at(22, 272), 0x163e34u);
     EXPECT_EQ(hovered.at(466, 13), 0x161b24u);
 }
