@@ -97,10 +97,11 @@ std::string updateChoiceText(const std::string& productName, const std::string& 
          + "\n\n[YES] Launch OrvaneUpdater (All 18 Plugins)\n[NO] Open Release Portal\n[CANCEL] Close";
 }
 
-void launchUpdater(OrvaneUpdateClient& client, void* owner)
+void launchUpdater(OrvaneUpdateClient& client, void* owner) { launchUpdaterFor(client.releaseInfo(), owner); }
+
+void launchUpdaterFor(const ReleaseInfo& info, void* owner)
 {
 #if defined(_WIN32)
-    const ReleaseInfo info = client.releaseInfo();
     const std::string seed = seedFolderOf(info.modulePath);
     std::string updater = verifiedUpdater(updaterCandidates(info.modulePath, developerDirectory()));
 
@@ -121,7 +122,7 @@ void launchUpdater(OrvaneUpdateClient& client, void* owner)
     // "runas" asks for elevation; declined or impossible, it starts without.
     if (!startUpdater("runas", updater, parameters, owner)) startUpdater("open", updater, parameters, owner);
 #else
-    (void)client;
+    (void)info;
     openPage(releaseRepositoryPage(), owner);
 #endif
 }
@@ -129,12 +130,21 @@ void launchUpdater(OrvaneUpdateClient& client, void* owner)
 void runUpdateAction(OrvaneUpdateClient& client, void* owner)
 {
     owner = ownerOrActiveWindow(owner);
-    // The guard outlives the client: after the panel's loop, in which the
-    // host may have closed the plug-in, the client is touched only while it lives.
+    // The guard outlives the client. The host may close the plug-in from
+    // another thread during the check, or from this one inside the panel's
+    // loop: after each, the client is touched only under the guard while it
+    // lives, and the rest works on copies.
     const std::shared_ptr<LifeGuard> guard = client.lifeGuard();
-    if (client.alive()) client.checkForUpdate();
-    const ReleaseInfo info = client.releaseInfo();
-    int code = showUpdatePanel(owner, info, client.updateState());
+    checkForUpdateWhileAlive(guard, client);
+    ReleaseInfo info;
+    UpdateState state;
+    {
+        std::lock_guard<std::mutex> lock(guard->mutex);
+        if (!guard->alive) return;
+        info = client.releaseInfo();
+        state = client.updateState();
+    }
+    int code = showUpdatePanel(owner, info, state);
     if (code == kPanelFailed) {
 #if defined(_WIN32)
         code = askUpdateChoice(owner, kChoiceTitle, updateChoiceText(info.productName, info.installedVersion));
@@ -148,7 +158,7 @@ void runUpdateAction(OrvaneUpdateClient& client, void* owner)
         std::lock_guard<std::mutex> lock(guard->mutex);
         if (!guard->alive) return;
     }
-    if (code == kPanelRunUpdater) launchUpdater(client, owner);
+    if (code == kPanelRunUpdater) launchUpdaterFor(info, owner);
     else if (code == kPanelOpenPortal) openPage(releasePortalPage(), owner);
 }
 

@@ -9,6 +9,7 @@
 namespace orvane::OrvaneUpdateShield {
 
 class OrvaneUpdateClient;
+struct ReleaseInfo;
 
 constexpr const char* kUpdaterFileName = "OrvaneUpdater.exe";
 
@@ -21,6 +22,9 @@ void runUpdateAction(OrvaneUpdateClient& client, void* owner);
 // without elevation; with none, opens the release repository page. On Linux,
 // where there is no updater program, it opens that page.
 void launchUpdater(OrvaneUpdateClient& client, void* owner);
+// The same for a copy of the client's release information, which needs no
+// client at all (the update action's, taken while the client lived).
+void launchUpdaterFor(const ReleaseInfo& info, void* owner);
 
 // The folder of the plug-in's module: the text before the last backslash or
 // slash of its path, or the whole path when it has neither.

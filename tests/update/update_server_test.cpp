@@ -7,6 +7,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <new>
 #include <dirent.h>
 #include <string>
 #include <thread>
@@ -184,6 +186,35 @@ TEST_F(UpdateCheck, AServerThatNeverAnswersEndsWithinTheTimeOuts)
     EXPECT_EQ(client.updateState(), UpdateState::CheckFailed);
     // The receive time-out is 2 s; the default source's 404 is quick.
     EXPECT_LT(seconds, 12.0);
+    EXPECT_NE(server.requests().find("/hang/version_manifest.json"), std::string::npos);
+}
+
+// A host that destroys the instance on another thread while the check
+// waits for the network: the check goes on to its end without touching the
+// client's memory again. The client lives in a buffer that is filled with
+// a pattern once it is destroyed, so any later read or write of it shows
+// (a read of the pattern as a pointer faults).
+TEST_F(UpdateCheck, AClientDestroyedDuringTheCheckIsNotTouchedAgain)
+{
+    user.setTunnel(server.url("/hang"));
+    server.put(kDefaultManifest, manifest("1.2.0", 20270301));
+    alignas(OrvaneUpdateClient) unsigned char storage[sizeof(OrvaneUpdateClient)];
+    auto* doomed = new (storage) OrvaneUpdateClient;
+    doomed->loadReleaseIdentity();
+    const std::shared_ptr<LifeGuard> guard = doomed->lifeGuard();
+
+    std::thread host([&] {
+        // Once the tunnel's request is waiting, the host closes the plug-in.
+        for (int i = 0; i < 500 && server.requests().find("/hang/") == std::string::npos; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        doomed->~OrvaneUpdateClient();
+        std::memset(storage, 0xA5, sizeof storage);
+    });
+    doomed->checkForUpdate();
+    host.join();
+
+    for (size_t i = 0; i < sizeof storage; ++i) ASSERT_EQ(storage[i], 0xA5) << "byte " << i << " written after the end";
+    EXPECT_FALSE(guard->alive);
     EXPECT_NE(server.requests().find("/hang/version_manifest.json"), std::string::npos);
 }
 
