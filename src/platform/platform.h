@@ -85,8 +85,9 @@ bool replaceFileAtomically(const std::string& path, const std::string& bytes);
 // One HTTP GET: https or http to host:port for the path and query, with the
 // user agent, the system's default proxy and the time-outs given (set on the
 // request itself, resolve and connect bounding the connection and send and
-// receive each wait for the peer); `totalMs` bounds the whole transfer, so a
-// server that trickles cannot hold the caller longer. `refresh` sends the
+// receive each wait for the peer); `totalMs` (else the sum of the four)
+// bounds the whole request, headers and body, so a server that trickles
+// cannot hold the caller longer. `refresh` sends the
 // no-cache headers (Pragma and Cache-Control) so that proxies ask the origin
 // server. WinHTTP on Windows, libcurl elsewhere.
 struct HttpGetRequest {
@@ -159,8 +160,14 @@ struct HttpPostRequest {
     int resolveMs = 0, connectMs = 0, sendMs = 0, receiveMs = 0;
 };
 // True when an answer arrived. Any thread; blocks for at most the sum of the
-// time-outs.
+// time-outs, whatever the server sends (a deadline bounds the whole
+// exchange, since each time-out starts again with every byte that arrives).
 bool httpPost(const HttpPostRequest& request);
+// That bound in milliseconds: the sum of the four time-outs.
+inline uint32_t httpPostDeadlineMs(const HttpPostRequest& r)
+{
+    return uint32_t(r.resolveMs) + uint32_t(r.connectMs) + uint32_t(r.sendMs) + uint32_t(r.receiveMs);
+}
 
 // What identifies the machine: the registry's MachineGuid on Windows,
 // /etc/machine-id on Linux (up to its first line end or zero byte, at most
