@@ -111,8 +111,10 @@ int httpGet(const HttpGetRequest& request, std::string& body);
 // The host process's executable; empty when it cannot be had.
 std::string hostProcessPath();
 
-// ShellExecuteW with the verb ("runas", "open"), the parameters, no working
-// folder, shown normally; true when the shell reports success (above 32).
+// ShellExecuteExW with the verb ("runas", "open"), the parameters, no
+// working folder, shown normally; true when the shell reports success. It
+// returns once the process has been created (or refused), so a file held
+// for it may be released then.
 bool startProgramWithVerb(const char* verb, const std::string& program, const std::string& parameters,
                           void* owner);
 
@@ -123,7 +125,15 @@ int askYesNoCancel(void* owner, const std::string& title, const std::string& tex
 // True when the file carries a valid Authenticode signature that chains to
 // a trusted root (WinVerifyTrust with the generic verify action, no user
 // interface) and whose signer certificate's subject name is `publisher`.
-bool hasPublisherSignature(const std::string& path, const std::string& publisher);
+// With a held file (holdFileUnchanged) the check reads through its handle.
+bool hasPublisherSignature(const std::string& path, const std::string& publisher, void* heldFile = nullptr);
+
+// Opens a file for reading and holds it without sharing write or delete:
+// until it is released nobody can change, rename, replace or delete it, so
+// that the file checked is the file started. Null when it cannot be held
+// (missing, or opened for writing by someone else).
+void* holdFileUnchanged(const std::string& path);
+void releaseHeldFile(void* heldFile);
 #endif
 
 } // namespace orvane

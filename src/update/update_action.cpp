@@ -24,13 +24,27 @@ bool endsWithDevFolder(const std::string& folder)
 }
 
 #if defined(_WIN32)
-// The first updater file that exists and carries the publisher's signature.
-std::string verifiedUpdater(const std::vector<std::string>& candidates)
-{
-    for (const std::string& path : candidates)
-        if (pathExists(path) && hasPublisherSignature(path, releasePublisher())) return path;
-    return {};
-}
+// An updater file held unchanged from its signature check until the process
+// started from it exists: the candidates lie in folders the user (and
+// programs of the user) can write, so the file checked could otherwise be
+// swapped before it is started.
+struct HeldUpdater {
+    std::string path;
+    void* file = nullptr;
+    ~HeldUpdater() { releaseHeldFile(file); }
+    // Holds `candidate` when it exists and carries the publisher's signature.
+    bool take(const std::string& candidate)
+    {
+        void* held = pathExists(candidate) ? holdFileUnchanged(candidate) : nullptr;
+        if (!held || !hasPublisherSignature(candidate, releasePublisher(), held)) {
+            releaseHeldFile(held);
+            return false;
+        }
+        path = candidate;
+        file = held;
+        return true;
+    }
+};
 #endif
 
 } // namespace
@@ -103,24 +117,26 @@ void launchUpdaterFor(const ReleaseInfo& info, void* owner)
 {
 #if defined(_WIN32)
     const std::string seed = seedFolderOf(info.modulePath);
-    std::string updater = verifiedUpdater(updaterCandidates(info.modulePath, developerDirectory()));
+    HeldUpdater updater;
+    for (const std::string& candidate : updaterCandidates(info.modulePath, developerDirectory()))
+        if (updater.take(candidate)) break;
 
     char appData[kMaxPath];
-    if (updater.empty() && userAppDataFolder(appData, sizeof appData)) {
+    if (!updater.file && userAppDataFolder(appData, sizeof appData)) {
         const std::string folder = std::string(appData) + "\\OrvaneAudio";
         createFolders(folder.c_str());
         const std::string target = folder + "\\" + kUpdaterFileName;
-        if (fetchUpdaterCopy(resolveReleaseBaseUrl(), defaultUpdaterUrl(), target)
-            && hasPublisherSignature(target, releasePublisher()))
-            updater = target;
+        if (fetchUpdaterCopy(resolveReleaseBaseUrl(), defaultUpdaterUrl(), target)) updater.take(target);
     }
-    if (updater.empty()) {
+    if (!updater.file) {
         openPage(releaseRepositoryPage(), owner);
         return;
     }
     const std::string parameters = updaterParameters(hostProcessPath(), seed);
     // "runas" asks for elevation; declined or impossible, it starts without.
-    if (!startUpdater("runas", updater, parameters, owner)) startUpdater("open", updater, parameters, owner);
+    // The file stays held until the shell has created the process.
+    if (!startUpdater("runas", updater.path, parameters, owner))
+        startUpdater("open", updater.path, parameters, owner);
 #else
     (void)info;
     openPage(releaseRepositoryPage(), owner);

@@ -103,7 +103,7 @@ done
 if [ -s "$hostile_dir/release.ready" ] && [ -s "$hostile_dir/relay.port" ]; then
   ORVANE_TEST_RELEASE_SERVER_PORT=$(cat "$hostile_dir/release.ready") \
   ORVANE_TEST_TRICKLE_RELAY_PORT=$(cat "$hostile_dir/relay.port") \
-    run "$bin/orvaneeq-http-test.exe"
+    run "$bin/orvaneeq-hostile-test.exe"
 else
   echo "wine: FAILED: the hostile servers did not start"
   status=1
