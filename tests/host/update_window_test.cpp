@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "host/editor_frames.h"
@@ -134,8 +135,10 @@ TEST(UpdateBadge, ClickChecksShowsThePanelAndActsOnTheChoice)
     // The release server answers the tunnel with a newer build and serves
     // an updater download; the plug-in lies beside an unsigned updater.
     CreateDirectoryA(orvaneFolder().c_str(), nullptr);
-    writeFileBytes(orvaneFolder() + "\\settings.ini", "[Updates]\r\nTunnelUrl=http://127.0.0.1:" +
-                                                     std::to_string(ORVANE_TEST_RELEASE_PORT) + "/tunnel\r\n");
+    const char* port = std::getenv("ORVANE_TEST_RELEASE_SERVER_PORT");
+    ASSERT_NE(port, nullptr) << "the runner names the release server's port";
+    writeFileBytes(orvaneFolder() + "\\settings.ini",
+                   std::string("[Updates]\r\nTunnelUrl=http://127.0.0.1:") + port + "/tunnel\r\n");
     CreateDirectoryA((gReleaseRoot + "\\tunnel").c_str(), nullptr);
     CreateDirectoryA((gReleaseRoot + "\\tunnel\\precompiled").c_str(), nullptr);
     writeFileBytes(gReleaseRoot + "\\tunnel\\version_manifest.json",

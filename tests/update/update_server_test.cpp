@@ -28,7 +28,6 @@ using namespace orvane::OrvaneUpdateShield;
 
 namespace {
 
-constexpr int kDefaultPort = ORVANE_TEST_RELEASE_PORT;
 const std::string kDefaultManifest = std::string(ORVANE_RELEASE_REPOSITORY) + "/version_manifest.json";
 const std::string kDefaultUpdater = std::string(ORVANE_RELEASE_REPOSITORY) + "/precompiled/OrvaneUpdater.exe";
 
@@ -73,19 +72,21 @@ int filesIn(const std::string& folder)
 }
 
 // A check's surroundings: the user's folder, no developer directory, the
-// release server on the default sources' port, and a client.
+// release server on a free port as the default sources' origin, and a client.
 class UpdateCheck : public ::testing::Test {
 protected:
     UserFolder user;
     DeveloperFolder developer;
-    ReleaseServer server{kDefaultPort};
+    ReleaseServer server;
     OrvaneUpdateClient client;
 
     void SetUp() override
     {
         ASSERT_TRUE(server.running());
+        setenv("ORVANE_TEST_RELEASE_ORIGIN", server.url("").c_str(), 1);
         client.loadReleaseIdentity();
     }
+    void TearDown() override { unsetenv("ORVANE_TEST_RELEASE_ORIGIN"); }
 };
 
 TEST_F(UpdateCheck, TunnelManifestUpToDateThenNewer)
@@ -221,7 +222,7 @@ TEST_F(UpdateCheck, AClientDestroyedDuringTheCheckIsNotTouchedAgain)
 TEST(UpdaterDownload, OnlyACompleteDownloadReplacesTheEarlierCopy)
 {
     UserFolder user;
-    ReleaseServer server(kDefaultPort);
+    ReleaseServer server;
     ASSERT_TRUE(server.running());
     const std::string folder = user.path + "/OrvaneAudio";
     const std::string target = folder + "/OrvaneUpdater.exe";
@@ -255,7 +256,7 @@ TEST(UpdaterDownload, OnlyACompleteDownloadReplacesTheEarlierCopy)
 TEST(UpdaterDownload, SourcesInOrderAndTheEarlierCopyAsTheLastResort)
 {
     UserFolder user;
-    ReleaseServer server(kDefaultPort);
+    ReleaseServer server;
     ASSERT_TRUE(server.running());
     const std::string target = user.path + "/OrvaneUpdater.exe";
     const std::string base = server.url("/base");

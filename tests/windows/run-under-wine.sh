@@ -110,13 +110,13 @@ else
 fi
 stop_hostile
 
-# The release server for the update test, on the port the test build's
-# default sources use; stopped by its process id.
-release_port=$(sed -n 's/^ORVANE_TEST_RELEASE_PORT:[A-Z]*=//p' "$build_dir/CMakeCache.txt")
+# The release server for the update test on a free port, which the test
+# build's default sources are told through ORVANE_TEST_RELEASE_ORIGIN;
+# stopped by its process id.
 release_pid=""
 stop_release_server() { stop_server release_pid; }
 trap 'stop_relay; stop_hostile; stop_release_server; wine_session_stop' EXIT
-python3 "$(dirname "$0")/../update/release_server.py" --port "$release_port" --root "$appdata/release" \
+python3 "$(dirname "$0")/../update/release_server.py" --port 0 --root "$appdata/release" \
   --ready "$appdata/release.ready" &
 release_pid=$!
 for _ in $(seq 100); do
@@ -124,10 +124,12 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 if [ -s "$appdata/release.ready" ]; then
-  run "$bin/orvaneeq-update-test.exe" --fault-plugin "$fault_plugin_win" \
+  release_port=$(cat "$appdata/release.ready")
+  ORVANE_TEST_RELEASE_SERVER_PORT=$release_port ORVANE_TEST_RELEASE_ORIGIN="http://127.0.0.1:$release_port" \
+    run "$bin/orvaneeq-update-test.exe" --fault-plugin "$fault_plugin_win" \
     --appdata "$(winepath -w "$appdata/update")" --release-root "$(winepath -w "$appdata/release")"
 else
-  echo "wine: FAILED: the release server did not start on port $release_port"
+  echo "wine: FAILED: the release server did not start"
   status=1
 fi
 stop_release_server
