@@ -210,6 +210,40 @@ TEST(UpdateBadge, ClickChecksShowsThePanelAndActsOnTheChoice)
     closePluginModule(module);
 }
 
+// Release notes of 200000 lines (whoever serves the manifest chooses them):
+// the panel still shows at once and closes on Escape.
+TEST(UpdateBadge, NotesOfManyLinesDoNotHoldThePanel)
+{
+    const char* port = std::getenv("ORVANE_TEST_RELEASE_SERVER_PORT");
+    ASSERT_NE(port, nullptr) << "the runner names the release server's port";
+    CreateDirectoryA(orvaneFolder().c_str(), nullptr);
+    writeFileBytes(orvaneFolder() + "\\settings.ini",
+                   std::string("[Updates]\r\nTunnelUrl=http://127.0.0.1:") + port + "/many-lines\r\n");
+    std::string notes;
+    for (int i = 0; i < 200000; ++i) notes += "x\n";
+    CreateDirectoryA((gReleaseRoot + "\\many-lines").c_str(), nullptr);
+    writeFileBytes(gReleaseRoot + "\\many-lines\\version_manifest.json",
+                   R"({"plugins": {"OrvaneEQ": {"version": "1.1.2", "build": 20270110, "url": "u", "notes": ")" + notes
+                       + "\"}}}");
+
+    PluginModule module;
+    std::string error;
+    ASSERT_TRUE(openPluginModule(gPluginCopy, module, error)) << error;
+    gPluginModule = module.handle;
+    {
+        BadgeEditor open(module);
+        ASSERT_NE(open.editor, nullptr);
+        const ULONGLONG start = GetTickCount64();
+        open.pressBadge(PanelVisit::Escape);
+        const ULONGLONG elapsed = GetTickCount64() - start;
+        ASSERT_TRUE(gVisit.found) << "no panel";
+        EXPECT_LT(elapsed, 20000u) << "the panel took " << elapsed << " ms to show and close";
+        EXPECT_NE(readFileBytes(gReleaseRoot + "\\requests.log").find("/many-lines/version_manifest.json"),
+                  std::string::npos);
+    }
+    closePluginModule(module);
+}
+
 } // namespace
 
 int main(int argc, char** argv)

@@ -20,6 +20,7 @@
 #include "update/update_action.h"
 #include "update/update_client.h"
 #include "update/update_http.h"
+#include "update/update_panel.h"
 #include "file_bytes.h"
 #include "update/release_server.h"
 
@@ -110,6 +111,19 @@ TEST_F(UpdateCheck, TunnelManifestUpToDateThenNewer)
     EXPECT_NE(requests.find("/tunnel/version_manifest.json?t="), std::string::npos) << requests;
     EXPECT_NE(requests.find(" OrvaneAudioSuite/1.0 no-cache"), std::string::npos) << requests;
     EXPECT_EQ(requests.find(kDefaultManifest), std::string::npos) << "the default source was not needed";
+}
+
+TEST_F(UpdateCheck, NotesOfManyLinesReachThePanelCut)
+{
+    // 200000 raw line breaks inside the notes string, under the 1 MiB cap.
+    std::string notes;
+    for (int i = 0; i < 200000; ++i) notes += "x\n";
+    user.setTunnel(server.url("/tunnel"));
+    server.put("tunnel/version_manifest.json", manifest("1.2.0", 20270301, notes.c_str()));
+    client.checkForUpdate();
+    ASSERT_EQ(client.updateState(), UpdateState::UpdateAvailable);
+    EXPECT_EQ(client.releaseInfo().releaseNotes.size(), notes.size());
+    EXPECT_EQ(panelDataFor(client.releaseInfo(), client.updateState()).notesText, "x\nx\nx\nx\nx\nx\u2026");
 }
 
 TEST_F(UpdateCheck, RedirectsAreFollowed)
