@@ -42,6 +42,21 @@ bool writeAll(int fd, const char* bytes, size_t length)
     return true;
 }
 
+// The length of the app-data folder's path when `folder` lies below it,
+// else 0; `same` tells whether `folder` is the app-data folder itself. No
+// heap.
+size_t appDataPrefixOf(const char* folder, bool* same = nullptr)
+{
+    char appData[kMaxPath];
+    if (same) *same = false;
+    if (!userAppDataFolder(appData, sizeof appData)) return 0;
+    size_t base = std::strlen(appData);
+    while (base > 1 && appData[base - 1] == '/') --base;
+    if (std::strncmp(folder, appData, base) != 0) return 0;
+    if (same) *same = folder[base] == '\0' || (folder[base] == '/' && folder[base + 1] == '\0');
+    return folder[base] == '/' ? base : 0;
+}
+
 // Every file the plug-in writes is the user's alone, as its folders are.
 constexpr mode_t kPrivateFile = 0600;
 
@@ -93,6 +108,10 @@ long temporaryOwner(const char* name)
 // through getdents64 into a stack buffer. No heap.
 void removeStaleTemporaries(const char* folder)
 {
+    // Only the plug-in's own folders: the app-data folder is every program's.
+    bool appDataItself = false;
+    appDataPrefixOf(folder, &appDataItself);
+    if (appDataItself) return;
     const int dir = ::open(folder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (dir < 0) return;
     struct LinuxDirent {
@@ -138,17 +157,6 @@ bool parentOf(const char* path, char* out, size_t capacity)
 // every level must be a real folder (not a link) owned by the user; other
 // folders (the developer directory) must at least not be a link themselves.
 // The app-data folder and its parents are the user's own business. No heap.
-// The length of the app-data folder's path when `folder` lies below it,
-// else 0. No heap.
-size_t appDataPrefixOf(const char* folder)
-{
-    char appData[kMaxPath];
-    if (!userAppDataFolder(appData, sizeof appData)) return 0;
-    size_t base = std::strlen(appData);
-    while (base > 1 && appData[base - 1] == '/') --base;
-    return std::strncmp(folder, appData, base) == 0 && folder[base] == '/' ? base : 0;
-}
-
 bool writableFolder(const char* folder)
 {
     struct stat st;

@@ -153,6 +153,15 @@ bool processRuns(DWORD pid)
 // than any write takes.
 void removeStaleTemporaries(const wchar_t* folder)
 {
+    // Only the plug-in's own folders: %APPDATA% itself is every program's.
+    wchar_t appData[kWidePath];
+    const DWORD n = GetEnvironmentVariableW(L"APPDATA", appData, kWidePath);
+    if (n > 0 && n < DWORD(kWidePath)) {
+        size_t base = n;
+        while (base > 3 && isSeparator(appData[base - 1])) --base;
+        appData[base] = L'\0';
+        if (_wcsicmp(folder, appData) == 0) return;
+    }
     wchar_t pattern[kWidePath + 8];
     if (std::wcslen(folder) + 8 > kWidePath) return;
     wsprintfW(pattern, L"%s\\*.tmp*", folder);
