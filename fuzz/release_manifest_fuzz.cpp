@@ -26,7 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             __builtin_trap();
         if (text.find(value) == std::string_view::npos) __builtin_trap();
     }
-    // Versions: any text reads as three numbers without fault.
+    // Versions: any text reads as three numbers without fault, and of two
+    // texts at most one is newer than the other (no wrapping makes both).
     (void)isNewerVersion(text, "1.1.1");
+    const std::string_view a = text.substr(0, size / 2), b = text.substr(size / 2);
+    if (isNewerVersion(a, b) && isNewerVersion(b, a)) __builtin_trap();
     return 0;
 }

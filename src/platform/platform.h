@@ -85,8 +85,9 @@ bool replaceFileAtomically(const std::string& path, const std::string& bytes);
 // One HTTP GET: https or http to host:port for the path and query, with the
 // user agent, the system's default proxy and the time-outs given (set on the
 // request itself, resolve and connect bounding the connection and send and
-// receive each wait for the peer); `totalMs` bounds the whole transfer, so a
-// server that trickles cannot hold the caller longer. `refresh` sends the
+// receive each wait for the peer); `totalMs` (else the sum of the four)
+// bounds the whole request, headers and body, so a server that trickles
+// cannot hold the caller longer. `refresh` sends the
 // no-cache headers (Pragma and Cache-Control) so that proxies ask the origin
 // server. WinHTTP on Windows, libcurl elsewhere.
 struct HttpGetRequest {
@@ -110,8 +111,10 @@ int httpGet(const HttpGetRequest& request, std::string& body);
 // The host process's executable; empty when it cannot be had.
 std::string hostProcessPath();
 
-// ShellExecuteW with the verb ("runas", "open"), the parameters, no working
-// folder, shown normally; true when the shell reports success (above 32).
+// ShellExecuteExW with the verb ("runas", "open"), the parameters, no
+// working folder, shown normally; true when the shell reports success. It
+// returns once the process has been created (or refused), so a file held
+// for it may be released then.
 bool startProgramWithVerb(const char* verb, const std::string& program, const std::string& parameters,
                           void* owner);
 
@@ -122,7 +125,15 @@ int askYesNoCancel(void* owner, const std::string& title, const std::string& tex
 // True when the file carries a valid Authenticode signature that chains to
 // a trusted root (WinVerifyTrust with the generic verify action, no user
 // interface) and whose signer certificate's subject name is `publisher`.
-bool hasPublisherSignature(const std::string& path, const std::string& publisher);
+// With a held file (holdFileUnchanged) the check reads through its handle.
+bool hasPublisherSignature(const std::string& path, const std::string& publisher, void* heldFile = nullptr);
+
+// Opens a file for reading and holds it without sharing write or delete:
+// until it is released nobody can change, rename, replace or delete it, so
+// that the file checked is the file started. Null when it cannot be held
+// (missing, or opened for writing by someone else).
+void* holdFileUnchanged(const std::string& path);
+void releaseHeldFile(void* heldFile);
 #endif
 
 } // namespace orvane
@@ -159,8 +170,14 @@ struct HttpPostRequest {
     int resolveMs = 0, connectMs = 0, sendMs = 0, receiveMs = 0;
 };
 // True when an answer arrived. Any thread; blocks for at most the sum of the
-// time-outs.
+// time-outs, whatever the server sends (a deadline bounds the whole
+// exchange, since each time-out starts again with every byte that arrives).
 bool httpPost(const HttpPostRequest& request);
+// That bound in milliseconds: the sum of the four time-outs.
+inline uint32_t httpPostDeadlineMs(const HttpPostRequest& r)
+{
+    return uint32_t(r.resolveMs) + uint32_t(r.connectMs) + uint32_t(r.sendMs) + uint32_t(r.receiveMs);
+}
 
 // What identifies the machine: the registry's MachineGuid on Windows,
 // /etc/machine-id on Linux (up to its first line end or zero byte, at most

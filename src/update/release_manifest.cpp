@@ -44,22 +44,34 @@ VersionTriple parseVersion(std::string_view text)
     size_t i = 0;
     while (i < text.size() && (text[i] == 'v' || text[i] == 'V' || text[i] == ' ')) ++i;
     for (int part = 0; part < 3; ++part) {
-        // Accumulated as the plain 32-bit arithmetic the format was made
-        // with: a run too long for it wraps instead of overflowing.
-        uint32_t value = 0;
-        while (i < text.size() && text[i] >= '0' && text[i] <= '9') value = value * 10u + uint32_t(text[i++] - '0');
-        v.part[part] = int32_t(value);
+        while (i < text.size() && text[i] == '0') ++i;
+        const size_t start = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+        v.part[part] = text.substr(start, i - start);
         if (i >= text.size() || text[i] != '.') break;
         ++i;
     }
     return v;
 }
 
+namespace {
+
+// -1, 0 or 1 as the number of digits `a` is below, equal to or above `b`'s
+// (neither has leading zeros).
+int compareDigits(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+    const int order = a.compare(b);
+    return order < 0 ? -1 : order > 0 ? 1 : 0;
+}
+
+} // namespace
+
 bool isNewerVersion(std::string_view candidate, std::string_view installed)
 {
     const VersionTriple a = parseVersion(candidate), b = parseVersion(installed);
     for (int part = 0; part < 3; ++part)
-        if (a.part[part] != b.part[part]) return a.part[part] > b.part[part];
+        if (const int order = compareDigits(a.part[part], b.part[part])) return order > 0;
     return false;
 }
 

@@ -24,11 +24,13 @@ struct ManifestEntry {
 // it breaks the rules above.
 bool parseManifest(std::string_view text, std::string_view productName, ManifestEntry& entry);
 
-// A version text as three integers: leading "v", "V" and spaces skipped,
+// A version text as three numbers: leading "v", "V" and spaces skipped,
 // then up to three runs of digits joined by "." (a missing one is 0); the
 // first other character ends it. So "v1.2" is 1.2.0 and "1.2-beta" 1.2.0.
+// Each number is kept as its digits without leading zeros ("" for 0), so
+// that numbers of any length compare as the numbers they are.
 struct VersionTriple {
-    int32_t part[3] = {0, 0, 0};
+    std::string_view part[3];
 };
 VersionTriple parseVersion(std::string_view text);
 

@@ -2,6 +2,8 @@
 // settings, the test build its stand-ins on 127.0.0.1.
 #include "update/release_settings.h"
 
+#include <cstdlib>
+
 #include "update/release_build_settings.h"
 
 namespace orvane::OrvaneUpdateShield {
@@ -9,24 +11,29 @@ namespace orvane::OrvaneUpdateShield {
 namespace {
 
 #if defined(ORVANE_TEST_BUILD)
-constexpr const char* kOrigin = ORVANE_TEST_RELEASE_ORIGIN;
-constexpr const char* kUpdaterUrl = ORVANE_TEST_RELEASE_ORIGIN "/" ORVANE_RELEASE_REPOSITORY "/precompiled/OrvaneUpdater.exe";
 constexpr const char* kDeveloperDirectory = ORVANE_TEST_DEVELOPER_DIR;
+// The test servers' origin: ORVANE_TEST_RELEASE_ORIGIN when the test that
+// started them names it (each takes a free port), else the build's port.
+std::string origin()
+{
+    const char* named = std::getenv("ORVANE_TEST_RELEASE_ORIGIN");
+    return named && *named ? std::string(named) : std::string(ORVANE_TEST_RELEASE_ORIGIN);
+}
+std::string updaterUrl() { return origin() + "/" ORVANE_RELEASE_REPOSITORY "/precompiled/OrvaneUpdater.exe"; }
 #else
-constexpr const char* kOrigin = ORVANE_RELEASE_ORIGIN;
-constexpr const char* kUpdaterUrl = ORVANE_UPDATER_URL;
 constexpr const char* kDeveloperDirectory = ORVANE_DEVELOPER_DIR;
+std::string origin() { return ORVANE_RELEASE_ORIGIN; }
+std::string updaterUrl() { return ORVANE_UPDATER_URL; }
 #endif
 
 } // namespace
 
 std::string defaultManifestUrl(uint64_t unixSeconds)
 {
-    return std::string(kOrigin) + "/" + ORVANE_RELEASE_REPOSITORY + "/version_manifest.json?t="
-         + std::to_string(unixSeconds);
+    return origin() + "/" + ORVANE_RELEASE_REPOSITORY + "/version_manifest.json?t=" + std::to_string(unixSeconds);
 }
 
-const char* defaultUpdaterUrl() { return kUpdaterUrl; }
+std::string defaultUpdaterUrl() { return updaterUrl(); }
 const char* releasePortalPage() { return ORVANE_RELEASE_PORTAL_PAGE; }
 const char* releaseRepositoryPage() { return ORVANE_RELEASE_REPOSITORY_PAGE; }
 const char* releasePublisher() { return ORVANE_RELEASE_PUBLISHER; }

@@ -1,7 +1,8 @@
 // Where the releases live: the build settings (CMake cache variables, see
 // the README) as the plug-in uses them. The test build (OrvaneEQFaultTest
 // and the tests linked with it) points the default sources and the
-// developer directory at the test servers and folders instead. Any thread.
+// developer directory at the test servers and folders instead (on the port
+// that ORVANE_TEST_RELEASE_ORIGIN names, else the build's). Any thread.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +15,7 @@ namespace orvane::OrvaneUpdateShield {
 std::string defaultManifestUrl(uint64_t unixSeconds);
 
 // The default updater download.
-const char* defaultUpdaterUrl();
+std::string defaultUpdaterUrl();
 
 // The release portal and the release repository's page, opened in the
 // browser.

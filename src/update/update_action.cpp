@@ -24,13 +24,27 @@ bool endsWithDevFolder(const std::string& folder)
 }
 
 #if defined(_WIN32)
-// The first updater file that exists and carries the publisher's signature.
-std::string verifiedUpdater(const std::vector<std::string>& candidates)
-{
-    for (const std::string& path : candidates)
-        if (pathExists(path) && hasPublisherSignature(path, releasePublisher())) return path;
-    return {};
-}
+// An updater file held unchanged from its signature check until the process
+// started from it exists: the candidates lie in folders the user (and
+// programs of the user) can write, so the file checked could otherwise be
+// swapped before it is started.
+struct HeldUpdater {
+    std::string path;
+    void* file = nullptr;
+    ~HeldUpdater() { releaseHeldFile(file); }
+    // Holds `candidate` when it exists and carries the publisher's signature.
+    bool take(const std::string& candidate)
+    {
+        void* held = pathExists(candidate) ? holdFileUnchanged(candidate) : nullptr;
+        if (!held || !hasPublisherSignature(candidate, releasePublisher(), held)) {
+            releaseHeldFile(held);
+            return false;
+        }
+        path = candidate;
+        file = held;
+        return true;
+    }
+};
 #endif
 
 } // namespace
@@ -53,11 +67,33 @@ std::vector<std::string> updaterCandidates(const std::string& modulePath, const 
     return candidates;
 }
 
+std::string quotedWindowsArgument(const std::string& argument)
+{
+    // Backslashes are literal unless they come before a double quote: there
+    // each one is doubled, and the quote itself escaped. The closing quote
+    // counts too, so trailing backslashes are doubled ("C:\Plugins\").
+    std::string quoted = "\"";
+    size_t backslashes = 0;
+    for (const char c : argument) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        if (c == '"') backslashes = backslashes * 2 + 1;
+        quoted.append(backslashes, '\\');
+        backslashes = 0;
+        quoted.push_back(c);
+    }
+    quoted.append(backslashes * 2, '\\');
+    quoted.push_back('"');
+    return quoted;
+}
+
 std::string updaterParameters(const std::string& hostPath, const std::string& seedFolder)
 {
     std::string parameters;
-    if (!hostPath.empty()) parameters += " --relaunch \"" + hostPath + "\"";
-    if (!seedFolder.empty()) parameters += " --seed-dir \"" + seedFolder + "\"";
+    if (!hostPath.empty()) parameters += " --relaunch " + quotedWindowsArgument(hostPath);
+    if (!seedFolder.empty()) parameters += " --seed-dir " + quotedWindowsArgument(seedFolder);
     return parameters;
 }
 
@@ -75,31 +111,34 @@ std::string updateChoiceText(const std::string& productName, const std::string& 
          + "\n\n[YES] Launch OrvaneUpdater (All 18 Plugins)\n[NO] Open Release Portal\n[CANCEL] Close";
 }
 
-void launchUpdater(OrvaneUpdateClient& client, void* owner)
+void launchUpdater(OrvaneUpdateClient& client, void* owner) { launchUpdaterFor(client.releaseInfo(), owner); }
+
+void launchUpdaterFor(const ReleaseInfo& info, void* owner)
 {
 #if defined(_WIN32)
-    const ReleaseInfo info = client.releaseInfo();
     const std::string seed = seedFolderOf(info.modulePath);
-    std::string updater = verifiedUpdater(updaterCandidates(info.modulePath, developerDirectory()));
+    HeldUpdater updater;
+    for (const std::string& candidate : updaterCandidates(info.modulePath, developerDirectory()))
+        if (updater.take(candidate)) break;
 
     char appData[kMaxPath];
-    if (updater.empty() && userAppDataFolder(appData, sizeof appData)) {
+    if (!updater.file && userAppDataFolder(appData, sizeof appData)) {
         const std::string folder = std::string(appData) + "\\OrvaneAudio";
         createFolders(folder.c_str());
         const std::string target = folder + "\\" + kUpdaterFileName;
-        if (fetchUpdaterCopy(resolveReleaseBaseUrl(), defaultUpdaterUrl(), target)
-            && hasPublisherSignature(target, releasePublisher()))
-            updater = target;
+        if (fetchUpdaterCopy(resolveReleaseBaseUrl(), defaultUpdaterUrl(), target)) updater.take(target);
     }
-    if (updater.empty()) {
+    if (!updater.file) {
         openPage(releaseRepositoryPage(), owner);
         return;
     }
     const std::string parameters = updaterParameters(hostProcessPath(), seed);
     // "runas" asks for elevation; declined or impossible, it starts without.
-    if (!startUpdater("runas", updater, parameters, owner)) startUpdater("open", updater, parameters, owner);
+    // The file stays held until the shell has created the process.
+    if (!startUpdater("runas", updater.path, parameters, owner))
+        startUpdater("open", updater.path, parameters, owner);
 #else
-    (void)client;
+    (void)info;
     openPage(releaseRepositoryPage(), owner);
 #endif
 }
@@ -107,12 +146,21 @@ void launchUpdater(OrvaneUpdateClient& client, void* owner)
 void runUpdateAction(OrvaneUpdateClient& client, void* owner)
 {
     owner = ownerOrActiveWindow(owner);
-    // The guard outlives the client: after the panel's loop, in which the
-    // host may have closed the plug-in, the client is touched only while it lives.
+    // The guard outlives the client. The host may close the plug-in from
+    // another thread during the check, or from this one inside the panel's
+    // loop: after each, the client is touched only under the guard while it
+    // lives, and the rest works on copies.
     const std::shared_ptr<LifeGuard> guard = client.lifeGuard();
-    if (client.alive()) client.checkForUpdate();
-    const ReleaseInfo info = client.releaseInfo();
-    int code = showUpdatePanel(owner, info, client.updateState());
+    checkForUpdateWhileAlive(guard, client);
+    ReleaseInfo info;
+    UpdateState state;
+    {
+        std::lock_guard<std::mutex> lock(guard->mutex);
+        if (!guard->alive) return;
+        info = client.releaseInfo();
+        state = client.updateState();
+    }
+    int code = showUpdatePanel(owner, info, state);
     if (code == kPanelFailed) {
 #if defined(_WIN32)
         code = askUpdateChoice(owner, kChoiceTitle, updateChoiceText(info.productName, info.installedVersion));
@@ -126,7 +174,7 @@ void runUpdateAction(OrvaneUpdateClient& client, void* owner)
         std::lock_guard<std::mutex> lock(guard->mutex);
         if (!guard->alive) return;
     }
-    if (code == kPanelRunUpdater) launchUpdater(client, owner);
+    if (code == kPanelRunUpdater) launchUpdaterFor(info, owner);
     else if (code == kPanelOpenPortal) openPage(releasePortalPage(), owner);
 }
 

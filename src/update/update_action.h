@@ -9,6 +9,7 @@
 namespace orvane::OrvaneUpdateShield {
 
 class OrvaneUpdateClient;
+struct ReleaseInfo;
 
 constexpr const char* kUpdaterFileName = "OrvaneUpdater.exe";
 
@@ -21,6 +22,9 @@ void runUpdateAction(OrvaneUpdateClient& client, void* owner);
 // without elevation; with none, opens the release repository page. On Linux,
 // where there is no updater program, it opens that page.
 void launchUpdater(OrvaneUpdateClient& client, void* owner);
+// The same for a copy of the client's release information, which needs no
+// client at all (the update action's, taken while the client lived).
+void launchUpdaterFor(const ReleaseInfo& info, void* owner);
 
 // The folder of the plug-in's module: the text before the last backslash or
 // slash of its path, or the whole path when it has neither.
@@ -31,8 +35,14 @@ std::string seedFolderOf(const std::string& modulePath);
 // plug-in folders, the developer directory and the host's current folder.
 std::vector<std::string> updaterCandidates(const std::string& modulePath, const std::string& developerDir);
 
+// One argument in double quotes as the Windows command-line rules read it
+// back (CommandLineToArgvW, the C runtime): backslashes before a quote,
+// the closing one included, are doubled and a quote inside is escaped.
+std::string quotedWindowsArgument(const std::string& argument);
+
 // The updater's parameters: ` --relaunch "<host>"` (without a host path,
-// none) and ` --seed-dir "<seed folder>"` (without a seed folder, none).
+// none) and ` --seed-dir "<seed folder>"` (without a seed folder, none),
+// each value quoted by quotedWindowsArgument.
 std::string updaterParameters(const std::string& hostPath, const std::string& seedFolder);
 
 // Downloads the updater to `target`: from the release base's

@@ -86,20 +86,17 @@ ReleaseInfo OrvaneUpdateClient::releaseInfo() const
     return info;
 }
 
-bool OrvaneUpdateClient::applyManifest(const std::string& text)
+bool applyManifestWhileAlive(const std::shared_ptr<LifeGuard>& life, OrvaneUpdateClient& client,
+                             const std::string& productName, const std::string& text)
 {
-    std::string product;
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        product = info.productName;
-    }
     ManifestEntry entry;
-    const bool parsed = parseManifest(text, product, entry);
+    const bool parsed = parseManifest(text, productName, entry);
 
-    std::lock_guard<std::mutex> lifeLock(guard->mutex);
-    if (!guard->alive) return true; // the client is going away: nothing to store
-    std::lock_guard<std::mutex> lock(mutex);
+    std::lock_guard<std::mutex> lifeLock(life->mutex);
+    if (!life->alive) return true; // the client is gone: nothing to store
+    std::lock_guard<std::mutex> lock(client.mutex);
     if (!parsed) return false;
+    ReleaseInfo& info = client.info;
     info.latestVersion = entry.version;
     info.latestBuild = entry.build;
     info.downloadUrl = entry.url;
@@ -107,32 +104,59 @@ bool OrvaneUpdateClient::applyManifest(const std::string& text)
     // A higher build alone is an update, so is a later version text.
     const bool newer = info.latestBuild > info.installedBuild
                     || isNewerVersion(info.latestVersion, info.installedVersion);
-    state.store(int32_t(newer ? UpdateState::UpdateAvailable : UpdateState::UpToDate), std::memory_order_release);
+    client.state.store(int32_t(newer ? UpdateState::UpdateAvailable : UpdateState::UpToDate),
+                       std::memory_order_release);
     return true;
 }
 
-void OrvaneUpdateClient::checkForUpdate()
+bool OrvaneUpdateClient::applyManifest(const std::string& text)
 {
-    if (!alive()) return;
+    std::string product;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        product = info.productName;
+    }
+    return applyManifestWhileAlive(guard, *this, product, text);
+}
+
+void checkForUpdateWhileAlive(const std::shared_ptr<LifeGuard>& life, OrvaneUpdateClient& client)
+{
+    std::string product;
+    {
+        std::lock_guard<std::mutex> lifeLock(life->mutex);
+        if (!life->alive) return;
+        std::lock_guard<std::mutex> lock(client.mutex);
+        product = client.info.productName;
+    }
+    // From here on `client` may be destroyed at any moment: only
+    // applyManifestWhileAlive and the failure below touch it, under the
+    // LifeGuard.
 
     // Developer mode: a local manifest beside the developer's tools.
     const std::string developerManifest = join(developerDirectory(), "version_manifest.json");
     uint64_t size = 0;
     std::string text;
     if (fileSize(developerManifest, size) && size >= 1 && size <= kDeveloperManifestLimit
-        && readFileHead(developerManifest, kDeveloperManifestLimit, text) && applyManifest(text))
+        && readFileHead(developerManifest, kDeveloperManifestLimit, text)
+        && applyManifestWhileAlive(life, client, product, text))
         return;
 
     // The time in the query defeats caches on the way.
     const uint64_t now = uint64_t(unixTimeSeconds());
     const std::string base = resolveReleaseBaseUrl();
     if (!base.empty() && httpGetText(base + "/version_manifest.json?t=" + std::to_string(now), text)
-        && applyManifest(text))
+        && applyManifestWhileAlive(life, client, product, text))
         return;
 
-    if (httpGetText(defaultManifestUrl(now), text) && applyManifest(text)) return;
-    std::lock_guard<std::mutex> lifeLock(guard->mutex);
-    if (guard->alive) state.store(int32_t(UpdateState::CheckFailed), std::memory_order_release);
+    if (httpGetText(defaultManifestUrl(now), text) && applyManifestWhileAlive(life, client, product, text)) return;
+    std::lock_guard<std::mutex> lifeLock(life->mutex);
+    if (life->alive) client.state.store(int32_t(UpdateState::CheckFailed), std::memory_order_release);
+}
+
+void OrvaneUpdateClient::checkForUpdate()
+{
+    const std::shared_ptr<LifeGuard> life = guard; // held for the whole check, whatever happens to the client
+    checkForUpdateWhileAlive(life, *this);
 }
 
 std::string firstLineOfFile(const std::string& path)

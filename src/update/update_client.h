@@ -59,7 +59,9 @@ public:
 
     // Runs the fetch sequence and leaves its outcome in the state and the
     // release information. Blocks for at most the network time-outs. Editor
-    // thread.
+    // thread. The client may be destroyed on another thread meanwhile: the
+    // check then stores nothing and touches the client no more (see
+    // checkForUpdateWhileAlive).
     void checkForUpdate();
 
     // Applies one manifest text; false when it holds no acceptable entry for
@@ -78,11 +80,27 @@ public:
     bool alive() const;
 
 private:
+    friend void checkForUpdateWhileAlive(const std::shared_ptr<LifeGuard>& life, OrvaneUpdateClient& client);
+    friend bool applyManifestWhileAlive(const std::shared_ptr<LifeGuard>& life, OrvaneUpdateClient& client,
+                                        const std::string& productName, const std::string& text);
+
     std::atomic<int32_t> state{int32_t(UpdateState::NotChecked)};
     ReleaseInfo info;
     mutable std::mutex mutex;
     std::shared_ptr<LifeGuard> guard;
 };
+
+// The check as the update action runs it, with the LifeGuard it took from
+// the client beforehand: `client` is touched only under the LifeGuard's
+// mutex while it is alive, so a host that destroys the instance during the
+// network waits costs nothing but the check's result. Editor thread.
+void checkForUpdateWhileAlive(const std::shared_ptr<LifeGuard>& life, OrvaneUpdateClient& client);
+
+// Parses `text` for `productName` and stores the entry into `client` while
+// it lives; false when the text holds no acceptable entry (nothing changes
+// then), true as well when the client is gone.
+bool applyManifestWhileAlive(const std::shared_ptr<LifeGuard>& life, OrvaneUpdateClient& client,
+                             const std::string& productName, const std::string& text);
 
 // The release base address: "TunnelUrl" of settings.ini, else the first line
 // of release_url.txt in the per-user folder, else in developer mode the first

@@ -141,6 +141,44 @@ std::string displayTextOf(const std::string& bytes)
     return utf8;
 }
 
+std::string panelNotesText(const std::string& releaseNotes)
+{
+    if (releaseNotes.empty()) return kDefaultNotes;
+    std::string kept;
+    size_t lines = 1;
+    bool cut = false;
+    for (size_t i = 0; i < releaseNotes.size(); ++i) {
+        if (kept.size() == kPanelNotesCharacters) {
+            cut = true;
+            break;
+        }
+        const char c = releaseNotes[i];
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < releaseNotes.size() && releaseNotes[i + 1] == '\n') ++i;
+            if (lines == kPanelNotesLines) {
+                cut = i + 1 < releaseNotes.size();
+                break;
+            }
+            ++lines;
+            kept.push_back('\n');
+            continue;
+        }
+        kept.push_back(c);
+    }
+    std::string text = displayTextOf(kept);
+    if (cut) text += "\u2026";
+    return text;
+}
+
+UpdatePanelData panelDataFor(const ReleaseInfo& release, UpdateState state)
+{
+    UpdatePanelData p;
+    p.release = release;
+    p.notesText = panelNotesText(release.releaseNotes);
+    p.state = state;
+    return p;
+}
+
 void paintUpdatePanel(Canvas& g, const UpdatePanelData& p)
 {
     const ReleaseInfo& r = p.release;
@@ -170,8 +208,7 @@ void paintUpdatePanel(Canvas& g, const UpdatePanelData& p)
     strokeRect(g, {20, 148, 460, 108}, pen(kCardBorder, 1.0f));
     TextStyle notes = textStyle(kFontNotes, kSoftText, Align::Near, Align::Near);
     notes.wrap = true;
-    drawText(g, r.releaseNotes.empty() ? std::string(kDefaultNotes) : displayTextOf(r.releaseNotes),
-             {30, 156, 440, 92}, notes);
+    drawText(g, p.notesText, {30, 156, 440, 92}, notes);
 
     button(g, 0, update ? "SYNC & UPDATE ALL 15" : "VERIFY ALL 15 PLUGINS", kPrimary, p.hover == 0);
     button(g, 1, "RELEASE PORTAL", kSecondary, p.hover == 1);

@@ -41,6 +41,7 @@ constexpr int kHoverCloseBox = 3;
 
 struct UpdatePanelData {
     ReleaseInfo release;       // a copy taken when the panel opens
+    std::string notesText;     // what the notes box shows, bounded once (panelNotesText)
     UpdateState state = UpdateState::NotChecked;
     float scale = 1.0f;        // logical units to pixels, 0.65..2.25
     int hover = kHoverNone;
@@ -76,6 +77,22 @@ void paintUpdatePanel(Canvas& g, const UpdatePanelData& panel);
 
 // The release's 8-bit texts shown byte for byte, one character per byte.
 std::string displayTextOf(const std::string& bytes);
+
+// The notes box holds about six lines of eighty characters: longer notes
+// (whoever serves the manifest may send a megabyte of line breaks) are cut
+// to what fits, with an ellipsis, before anything lays them out.
+constexpr size_t kPanelNotesLines = 6;
+constexpr size_t kPanelNotesCharacters = 480;
+
+// The notes box's text: the release notes shown byte for byte, at most
+// kPanelNotesLines lines (CR LF, CR and LF each end one) and
+// kPanelNotesCharacters characters, "\u2026" where they were cut; the
+// default notes text when there are none.
+std::string panelNotesText(const std::string& releaseNotes);
+
+// A panel's data for one showing: the copy of the release, the state, the
+// notes text bounded once; hover none, result close.
+UpdatePanelData panelDataFor(const ReleaseInfo& release, UpdateState state);
 
 // Platform: the work area of the monitor nearest `window` (under the pointer
 // without one), the scale for the owner, and the panel itself, which

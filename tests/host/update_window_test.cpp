@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "host/editor_frames.h"
@@ -134,8 +135,10 @@ TEST(UpdateBadge, ClickChecksShowsThePanelAndActsOnTheChoice)
     // The release server answers the tunnel with a newer build and serves
     // an updater download; the plug-in lies beside an unsigned updater.
     CreateDirectoryA(orvaneFolder().c_str(), nullptr);
-    writeFileBytes(orvaneFolder() + "\\settings.ini", "[Updates]\r\nTunnelUrl=http://127.0.0.1:" +
-                                                     std::to_string(ORVANE_TEST_RELEASE_PORT) + "/tunnel\r\n");
+    const char* port = std::getenv("ORVANE_TEST_RELEASE_SERVER_PORT");
+    ASSERT_NE(port, nullptr) << "the runner names the release server's port";
+    writeFileBytes(orvaneFolder() + "\\settings.ini",
+                   std::string("[Updates]\r\nTunnelUrl=http://127.0.0.1:") + port + "/tunnel\r\n");
     CreateDirectoryA((gReleaseRoot + "\\tunnel").c_str(), nullptr);
     CreateDirectoryA((gReleaseRoot + "\\tunnel\\precompiled").c_str(), nullptr);
     writeFileBytes(gReleaseRoot + "\\tunnel\\version_manifest.json",
@@ -203,6 +206,40 @@ TEST(UpdateBadge, ClickChecksShowsThePanelAndActsOnTheChoice)
                   std::string::npos);
         EXPECT_EQ(readFileBytes(orvaneFolder() + "\\OrvaneUpdater.exe").size(), 4096u) << "the downloaded copy stays";
         EXPECT_TRUE(badgeLit(captureFrame(open.editor)));
+    }
+    closePluginModule(module);
+}
+
+// Release notes of 200000 lines (whoever serves the manifest chooses them):
+// the panel still shows at once and closes on Escape.
+TEST(UpdateBadge, NotesOfManyLinesDoNotHoldThePanel)
+{
+    const char* port = std::getenv("ORVANE_TEST_RELEASE_SERVER_PORT");
+    ASSERT_NE(port, nullptr) << "the runner names the release server's port";
+    CreateDirectoryA(orvaneFolder().c_str(), nullptr);
+    writeFileBytes(orvaneFolder() + "\\settings.ini",
+                   std::string("[Updates]\r\nTunnelUrl=http://127.0.0.1:") + port + "/many-lines\r\n");
+    std::string notes;
+    for (int i = 0; i < 200000; ++i) notes += "x\n";
+    CreateDirectoryA((gReleaseRoot + "\\many-lines").c_str(), nullptr);
+    writeFileBytes(gReleaseRoot + "\\many-lines\\version_manifest.json",
+                   R"({"plugins": {"OrvaneEQ": {"version": "1.1.2", "build": 20270110, "url": "u", "notes": ")" + notes
+                       + "\"}}}");
+
+    PluginModule module;
+    std::string error;
+    ASSERT_TRUE(openPluginModule(gPluginCopy, module, error)) << error;
+    gPluginModule = module.handle;
+    {
+        BadgeEditor open(module);
+        ASSERT_NE(open.editor, nullptr);
+        const ULONGLONG start = GetTickCount64();
+        open.pressBadge(PanelVisit::Escape);
+        const ULONGLONG elapsed = GetTickCount64() - start;
+        ASSERT_TRUE(gVisit.found) << "no panel";
+        EXPECT_LT(elapsed, 20000u) << "the panel took " << elapsed << " ms to show and close";
+        EXPECT_NE(readFileBytes(gReleaseRoot + "\\requests.log").find("/many-lines/version_manifest.json"),
+                  std::string::npos);
     }
     closePluginModule(module);
 }

@@ -144,7 +144,7 @@ bool badgeLit(XWindow editor) { return colourDistance(readPicture(editor).at(102
 TEST(X11UpdateBadge, ClickChecksShowsThePanelAndActsOnTheChoice)
 {
     if (!hostDisplay()) GTEST_SKIP() << "no X display: DISPLAY is not set or XTEST is missing";
-    ReleaseServer server(ORVANE_TEST_RELEASE_PORT);
+    ReleaseServer server; // a free port: only the tunnel is asked
     ASSERT_TRUE(server.running());
     std::system(("mkdir -p '" + gAppData + "/OrvaneAudio'").c_str());
     writeFileBytes(gAppData + "/OrvaneAudio/settings.ini", "[Updates]\nTunnelUrl=" + server.url("/tunnel") + "\n");

@@ -23,6 +23,7 @@ bool RelayServer::start(const RelayOptions& options)
     std::vector<std::string> args = {ORVANE_PYTHON3, ORVANE_RELAY_SERVER, "--port-file", portFile, "--log", log,
                                      "--delay", std::to_string(options.delaySeconds)};
     if (options.neverAnswer) args.push_back("--never-answer");
+    if (options.trickle) args.push_back("--trickle");
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(&a[0]);
     argv.push_back(nullptr);

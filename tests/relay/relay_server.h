@@ -16,6 +16,7 @@ struct RelayRequest {
 struct RelayOptions {
     double delaySeconds = 0.0;
     bool neverAnswer = false;
+    bool trickle = false; // the answer's headers a byte every half second, never ending
 };
 
 struct RelayServer {

@@ -3,7 +3,9 @@
 writes to --port-file once it listens. Every request is appended to --log as
 one JSON line (method, path, headers with lower-case names, body) as soon as
 it has arrived; the answer (204) follows after --delay seconds, or never with
---never-answer (the connection is held open until the server is stopped)."""
+--never-answer (the connection is held open until the server is stopped),
+or with --trickle as a hostile server: the answer's headers one byte every
+half second, never ending (for at most 120 s)."""
 import argparse
 import http.server
 import json
@@ -16,6 +18,7 @@ parser.add_argument("--port-file", required=True)
 parser.add_argument("--log", required=True)
 parser.add_argument("--delay", type=float, default=0.0)
 parser.add_argument("--never-answer", action="store_true")
+parser.add_argument("--trickle", action="store_true")
 args = parser.parse_args()
 lock = threading.Lock()
 
@@ -34,6 +37,16 @@ class Relay(http.server.BaseHTTPRequestHandler):
         }
         with lock, open(args.log, "a", encoding="utf-8") as log:
             log.write(json.dumps(record) + "\n")
+        if args.trickle:
+            for byte in (b"HTTP/1.1 204 No Content\r\nX-Slow: " + b"a" * 240)[:240]:
+                try:
+                    self.wfile.write(bytes([byte]))
+                    self.wfile.flush()
+                except OSError:
+                    break
+                time.sleep(0.5)
+            self.close_connection = True
+            return
         if args.never_answer:
             while True:
                 time.sleep(60)

@@ -2,6 +2,7 @@
 // port of 127.0.0.1 with a fresh root folder, stopped by its process id.
 #pragma once
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -21,13 +22,19 @@ struct ReleaseServer {
     int port = 0;
     std::string root;
 
-    explicit ReleaseServer(int listenPort) : port(listenPort)
+    // On `listenPort`, or on a free port when it is 0.
+    explicit ReleaseServer(int listenPort = 0) : port(listenPort)
     {
         char pattern[] = "/tmp/orvaneeq-release-XXXXXX";
         root = mkdtemp(pattern);
         const std::string ready = root + "/.ready";
         pid = fork();
         if (pid == 0) {
+            // Its output goes nowhere: a server left behind by a crashed test
+            // must not hold the test runner's pipe open.
+            const int devNull = open("/dev/null", O_WRONLY);
+            dup2(devNull, 1);
+            dup2(devNull, 2);
             const std::string portText = std::to_string(port);
             execlp("python3", "python3", ORVANE_RELEASE_SERVER, "--port", portText.c_str(), "--root", root.c_str(),
                    "--ready", ready.c_str(), static_cast<char*>(nullptr));
@@ -35,7 +42,12 @@ struct ReleaseServer {
         }
         // Ready once it listens: at most 10 s.
         for (int i = 0; i < 1000 && pid > 0; ++i) {
-            if (std::ifstream(ready).peek() != EOF) return;
+            std::ifstream readyFile(ready);
+            int listening = 0;
+            if (readyFile >> listening) {
+                port = listening; // the port it listens on
+                return;
+            }
             int status = 0;
             if (waitpid(pid, &status, WNOHANG) == pid) {
                 pid = -1;

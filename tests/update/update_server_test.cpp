@@ -7,6 +7,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <new>
 #include <dirent.h>
 #include <string>
 #include <thread>
@@ -18,6 +20,7 @@
 #include "update/update_action.h"
 #include "update/update_client.h"
 #include "update/update_http.h"
+#include "update/update_panel.h"
 #include "file_bytes.h"
 #include "update/release_server.h"
 
@@ -26,7 +29,6 @@ using namespace orvane::OrvaneUpdateShield;
 
 namespace {
 
-constexpr int kDefaultPort = ORVANE_TEST_RELEASE_PORT;
 const std::string kDefaultManifest = std::string(ORVANE_RELEASE_REPOSITORY) + "/version_manifest.json";
 const std::string kDefaultUpdater = std::string(ORVANE_RELEASE_REPOSITORY) + "/precompiled/OrvaneUpdater.exe";
 
@@ -71,19 +73,21 @@ int filesIn(const std::string& folder)
 }
 
 // A check's surroundings: the user's folder, no developer directory, the
-// release server on the default sources' port, and a client.
+// release server on a free port as the default sources' origin, and a client.
 class UpdateCheck : public ::testing::Test {
 protected:
     UserFolder user;
     DeveloperFolder developer;
-    ReleaseServer server{kDefaultPort};
+    ReleaseServer server;
     OrvaneUpdateClient client;
 
     void SetUp() override
     {
         ASSERT_TRUE(server.running());
+        setenv("ORVANE_TEST_RELEASE_ORIGIN", server.url("").c_str(), 1);
         client.loadReleaseIdentity();
     }
+    void TearDown() override { unsetenv("ORVANE_TEST_RELEASE_ORIGIN"); }
 };
 
 TEST_F(UpdateCheck, TunnelManifestUpToDateThenNewer)
@@ -107,6 +111,19 @@ TEST_F(UpdateCheck, TunnelManifestUpToDateThenNewer)
     EXPECT_NE(requests.find("/tunnel/version_manifest.json?t="), std::string::npos) << requests;
     EXPECT_NE(requests.find(" OrvaneAudioSuite/1.0 no-cache"), std::string::npos) << requests;
     EXPECT_EQ(requests.find(kDefaultManifest), std::string::npos) << "the default source was not needed";
+}
+
+TEST_F(UpdateCheck, NotesOfManyLinesReachThePanelCut)
+{
+    // 200000 raw line breaks inside the notes string, under the 1 MiB cap.
+    std::string notes;
+    for (int i = 0; i < 200000; ++i) notes += "x\n";
+    user.setTunnel(server.url("/tunnel"));
+    server.put("tunnel/version_manifest.json", manifest("1.2.0", 20270301, notes.c_str()));
+    client.checkForUpdate();
+    ASSERT_EQ(client.updateState(), UpdateState::UpdateAvailable);
+    EXPECT_EQ(client.releaseInfo().releaseNotes.size(), notes.size());
+    EXPECT_EQ(panelDataFor(client.releaseInfo(), client.updateState()).notesText, "x\nx\nx\nx\nx\nx\u2026");
 }
 
 TEST_F(UpdateCheck, RedirectsAreFollowed)
@@ -187,10 +204,39 @@ TEST_F(UpdateCheck, AServerThatNeverAnswersEndsWithinTheTimeOuts)
     EXPECT_NE(server.requests().find("/hang/version_manifest.json"), std::string::npos);
 }
 
+// A host that destroys the instance on another thread while the check
+// waits for the network: the check goes on to its end without touching the
+// client's memory again. The client lives in a buffer that is filled with
+// a pattern once it is destroyed, so any later read or write of it shows
+// (a read of the pattern as a pointer faults).
+TEST_F(UpdateCheck, AClientDestroyedDuringTheCheckIsNotTouchedAgain)
+{
+    user.setTunnel(server.url("/hang"));
+    server.put(kDefaultManifest, manifest("1.2.0", 20270301));
+    alignas(OrvaneUpdateClient) unsigned char storage[sizeof(OrvaneUpdateClient)];
+    auto* doomed = new (storage) OrvaneUpdateClient;
+    doomed->loadReleaseIdentity();
+    const std::shared_ptr<LifeGuard> guard = doomed->lifeGuard();
+
+    std::thread host([&] {
+        // Once the tunnel's request is waiting, the host closes the plug-in.
+        for (int i = 0; i < 500 && server.requests().find("/hang/") == std::string::npos; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        doomed->~OrvaneUpdateClient();
+        std::memset(storage, 0xA5, sizeof storage);
+    });
+    doomed->checkForUpdate();
+    host.join();
+
+    for (size_t i = 0; i < sizeof storage; ++i) ASSERT_EQ(storage[i], 0xA5) << "byte " << i << " written after the end";
+    EXPECT_FALSE(guard->alive);
+    EXPECT_NE(server.requests().find("/hang/version_manifest.json"), std::string::npos);
+}
+
 TEST(UpdaterDownload, OnlyACompleteDownloadReplacesTheEarlierCopy)
 {
     UserFolder user;
-    ReleaseServer server(kDefaultPort);
+    ReleaseServer server;
     ASSERT_TRUE(server.running());
     const std::string folder = user.path + "/OrvaneAudio";
     const std::string target = folder + "/OrvaneUpdater.exe";
@@ -224,7 +270,7 @@ TEST(UpdaterDownload, OnlyACompleteDownloadReplacesTheEarlierCopy)
 TEST(UpdaterDownload, SourcesInOrderAndTheEarlierCopyAsTheLastResort)
 {
     UserFolder user;
-    ReleaseServer server(kDefaultPort);
+    ReleaseServer server;
     ASSERT_TRUE(server.running());
     const std::string target = user.path + "/OrvaneUpdater.exe";
     const std::string base = server.url("/base");

@@ -107,6 +107,10 @@ TEST(UpdateManifest, VersionsCompareByTheirFirstThreeNumbers)
         {"1.2-beta", "1.2.0", false}, {"1.2.1-beta", "1.2.0", true}, {"V 1.1.2", "1.1.1", true},
         {"1.1.1.9", "1.1.1", false}, {"2", "1.9.9", true}, {"", "0.0.0", false}, {"x1.5", "1.0", false},
         {"1..5", "1.0.4", true}, {"v1.1.0", "1.1.1", false},
+        // Numbers past 32 bits compare as numbers, never wrapped.
+        {"99999999999", "1.1.1", true}, {"2147483648", "1.1.1", true}, {"1.1.1", "4294967297", false},
+        {"4294967296.0.0", "4294967295.9.9", true}, {"1.18446744073709551617", "1.18446744073709551616", true},
+        {"1.0.0000000000002", "1.0.2", false}, {"007.1", "7.0.9", true}, {"1.1.2", "1.1.00002", false},
     };
     for (const auto& c : cases) EXPECT_EQ(isNewerVersion(c.candidate, c.installed), c.newer) << c.candidate << " " << c.installed;
 }
@@ -251,9 +255,58 @@ TEST(UpdaterLaunch, ParametersCarryTheHostAndTheSeedFolderQuoted)
     EXPECT_EQ(updaterParameters("C:\\daw.exe", ""), " --relaunch \"C:\\daw.exe\"");
     EXPECT_EQ(updaterParameters("", ""), "");
     EXPECT_EQ(updaterParameters("daw.exe", seedFolderOf("OrvaneEQ.dll")), " --relaunch \"daw.exe\" --seed-dir \"OrvaneEQ.dll\"");
+    // A seed folder ending in a backslash keeps its closing quote.
+    EXPECT_EQ(updaterParameters("C:\\daw.exe", "C:\\Plugins\\"),
+              " --relaunch \"C:\\daw.exe\" --seed-dir \"C:\\Plugins\\\\\"");
     EXPECT_EQ(updateChoiceText("OrvaneEQ", "1.1.1"),
               "ORVANE AUDIO SUITE // UPDATE CONTROL\n\nOrvaneEQ v1.1.1\n\n[YES] Launch OrvaneUpdater (All 18 Plugins)\n"
               "[NO] Open Release Portal\n[CANCEL] Close");
+}
+
+// Each argument quoted, and what the Windows command-line rules read back
+// from it (as CommandLineToArgvW and the C runtime split a command line).
+std::string readBackWindowsArgument(const std::string& quoted)
+{
+    std::string out;
+    bool inQuotes = false;
+    for (size_t i = 0; i < quoted.size();) {
+        size_t backslashes = 0;
+        while (i < quoted.size() && quoted[i] == '\\') ++backslashes, ++i;
+        if (i < quoted.size() && quoted[i] == '"') {
+            out.append(backslashes / 2, '\\');
+            if (backslashes % 2) out.push_back('"');
+            else inQuotes = !inQuotes;
+            ++i;
+            continue;
+        }
+        out.append(backslashes, '\\');
+        if (i < quoted.size()) {
+            if (quoted[i] == ' ' && !inQuotes) return out + "<split>";
+            out.push_back(quoted[i++]);
+        }
+    }
+    return out;
+}
+
+TEST(UpdaterLaunch, ArgumentsAreQuotedByTheWindowsCommandLineRules)
+{
+    const struct {
+        const char* argument;
+        const char* quoted;
+    } cases[] = {
+        {"C:\\Plugins", "\"C:\\Plugins\""},
+        {"C:\\Plugins\\", "\"C:\\Plugins\\\\\""},
+        {"C:\\Plugins\\\\", "\"C:\\Plugins\\\\\\\\\""},
+        {"C:\\My Plugins\\VST", "\"C:\\My Plugins\\VST\""},
+        {"a\"b", "\"a\\\"b\""},
+        {"a\\\"b", "\"a\\\\\\\"b\""},
+        {"\\\\server\\share\\", "\"\\\\server\\share\\\\\""},
+        {"", "\"\""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(quotedWindowsArgument(c.argument), c.quoted) << c.argument;
+        EXPECT_EQ(readBackWindowsArgument(quotedWindowsArgument(c.argument)), c.argument) << c.argument;
+    }
 }
 
 TEST(UpdatePanel, ScaleFitsTheWorkAreaAndFollowsTheDpi)
@@ -306,6 +359,36 @@ TEST(UpdatePanel, HitAreasOfTheCloseBoxButtonsAndHeader)
     }
 }
 
+TEST(UpdatePanel, NotesAreCutToWhatTheBoxHolds)
+{
+    std::string lines200k;
+    for (int i = 0; i < 200000; ++i) lines200k += "line " + std::to_string(i) + "\n";
+    const std::string ellipsis = "\u2026";
+    const struct {
+        const char* what;
+        std::string notes;
+        std::string shown;
+    } cases[] = {
+        {"none", "", "Your installed binary matches the latest release manifest. Launch OrvaneUpdater.exe anytime to "
+                     "verify and synchronize all 15 Orvane Audio Suite plugins."},
+        {"two lines", "Faster MATCH.\nFixed NAT 2X.", "Faster MATCH.\nFixed NAT 2X."},
+        {"six lines and a last line end", "1\n2\n3\n4\n5\n6\n", "1\n2\n3\n4\n5\n6"},
+        {"seven lines", "1\n2\n3\n4\n5\n6\n7", "1\n2\n3\n4\n5\n6" + ellipsis},
+        {"CR LF and CR", "1\r\n2\r3\r\n4\n5\r6\r\n7", "1\n2\n3\n4\n5\n6" + ellipsis},
+        {"200000 lines", lines200k, "line 0\nline 1\nline 2\nline 3\nline 4\nline 5" + ellipsis},
+        {"one long line", std::string(1000, 'x'), std::string(kPanelNotesCharacters, 'x') + ellipsis},
+        {"exactly the length", std::string(kPanelNotesCharacters, 'y'), std::string(kPanelNotesCharacters, 'y')},
+        {"bytes above 0x7F count once", std::string(479, 'z') + "\xE9\xE9", std::string(479, 'z') + "\xC3\xA9" + ellipsis},
+    };
+    for (const auto& c : cases) EXPECT_EQ(panelNotesText(c.notes), c.shown) << c.what;
+
+    // The panel's data holds the cut text from the start: painting a panel
+    // with a megabyte of line breaks lays out six short lines.
+    ReleaseInfo release;
+    release.releaseNotes = lines200k;
+    EXPECT_EQ(panelDataFor(release, UpdateState::UpdateAvailable).notesText, cases[5].shown);
+}
+
 TEST(UpdatePanel, ReleaseTextsAreShownByteForByte)
 {
     EXPECT_EQ(displayTextOf("v1.1.2"), "v1.1.2");
@@ -342,14 +425,14 @@ struct PanelPicture {
     }
 };
 
-UpdatePanelData panelData(UpdateState state, int hover, const char* notes)
+UpdatePanelData panelData(UpdateState state, int hover, const std::string& notes)
 {
-    UpdatePanelData p;
-    p.release.productName = "OrvaneEQ";
-    p.release.installedVersion = "1.1.1";
-    p.release.installedBuild = 20261227;
-    p.release.releaseNotes = notes;
-    p.state = state;
+    ReleaseInfo release;
+    release.productName = "OrvaneEQ";
+    release.installedVersion = "1.1.1";
+    release.installedBuild = 20261227;
+    release.releaseNotes = notes;
+    UpdatePanelData p = panelDataFor(release, state);
     p.hover = hover;
     p.scale = 1.15f;
     return p;
@@ -369,7 +452,9 @@ TEST(UpdatePanel, PaintsTheStatusColourAndTheHoveredControl)
     const PanelPicture update(panelData(UpdateState::UpdateAvailable, kHoverCloseBox, ""));
     EXPECT_EQ(update.at(23, 22), 0xeab308u);
     EXPECT_EQ(update.at(466, 13), 0x3c191eu);
-    const PanelPicture hovered(panelData(UpdateState::UpToDate, 0, "Notes"));
+    std::string manyLines;
+    for (int i = 0; i < 40000; ++i) manyLines += "notes\n";
+    const PanelPicture hovered(panelData(UpdateState::UpToDate, 0, manyLines));
     EXPECT_EQ(hovered.at(22, 272), 0x163e34u);
     EXPECT_EQ(hovered.at(466, 13), 0x161b24u);
 }

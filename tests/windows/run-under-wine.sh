@@ -79,13 +79,44 @@ else
 fi
 stop_relay
 
-# The release server for the update test, on the port the test build's
-# default sources use; stopped by its process id.
-release_port=$(sed -n 's/^ORVANE_TEST_RELEASE_PORT:[A-Z]*=//p' "$build_dir/CMakeCache.txt")
+# WinHTTP against hostile servers: the release server (free port) with its
+# trickling paths, and a relay that trickles its answer; both stopped by
+# their process ids.
+hostile_dir="$build_dir/test-hostile"
+rm -rf "$hostile_dir"
+mkdir -p "$hostile_dir/release/notes"
+head -c 4000 /dev/zero | tr '\0' n >"$hostile_dir/release/notes/long.txt"
+hostile_release_pid=""
+trickle_relay_pid=""
+stop_hostile() { stop_server hostile_release_pid; stop_server trickle_relay_pid; }
+trap 'stop_relay; stop_hostile; wine_session_stop' EXIT
+python3 "$(dirname "$0")/../update/release_server.py" --port 0 --root "$hostile_dir/release" \
+  --ready "$hostile_dir/release.ready" &
+hostile_release_pid=$!
+python3 "$(dirname "$0")/../relay/relay_server.py" --port-file "$hostile_dir/relay.port" \
+  --log "$hostile_dir/relay.jsonl" --trickle &
+trickle_relay_pid=$!
+for _ in $(seq 100); do
+  [ -s "$hostile_dir/release.ready" ] && [ -s "$hostile_dir/relay.port" ] && break
+  sleep 0.1
+done
+if [ -s "$hostile_dir/release.ready" ] && [ -s "$hostile_dir/relay.port" ]; then
+  ORVANE_TEST_RELEASE_SERVER_PORT=$(cat "$hostile_dir/release.ready") \
+  ORVANE_TEST_TRICKLE_RELAY_PORT=$(cat "$hostile_dir/relay.port") \
+    run "$bin/orvaneeq-hostile-test.exe"
+else
+  echo "wine: FAILED: the hostile servers did not start"
+  status=1
+fi
+stop_hostile
+
+# The release server for the update test on a free port, which the test
+# build's default sources are told through ORVANE_TEST_RELEASE_ORIGIN;
+# stopped by its process id.
 release_pid=""
 stop_release_server() { stop_server release_pid; }
-trap 'stop_relay; stop_release_server; wine_session_stop' EXIT
-python3 "$(dirname "$0")/../update/release_server.py" --port "$release_port" --root "$appdata/release" \
+trap 'stop_relay; stop_hostile; stop_release_server; wine_session_stop' EXIT
+python3 "$(dirname "$0")/../update/release_server.py" --port 0 --root "$appdata/release" \
   --ready "$appdata/release.ready" &
 release_pid=$!
 for _ in $(seq 100); do
@@ -93,10 +124,12 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 if [ -s "$appdata/release.ready" ]; then
-  run "$bin/orvaneeq-update-test.exe" --fault-plugin "$fault_plugin_win" \
+  release_port=$(cat "$appdata/release.ready")
+  ORVANE_TEST_RELEASE_SERVER_PORT=$release_port ORVANE_TEST_RELEASE_ORIGIN="http://127.0.0.1:$release_port" \
+    run "$bin/orvaneeq-update-test.exe" --fault-plugin "$fault_plugin_win" \
     --appdata "$(winepath -w "$appdata/update")" --release-root "$(winepath -w "$appdata/release")"
 else
-  echo "wine: FAILED: the release server did not start on port $release_port"
+  echo "wine: FAILED: the release server did not start"
   status=1
 fi
 stop_release_server

@@ -67,7 +67,9 @@ int httpGet(const HttpGetRequest& request, std::string& body)
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, connectMs);
     curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, stallSeconds > 0 ? stallSeconds : 1L);
-    if (request.totalMs) curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, long(request.totalMs));
+    const uint32_t totalMs = request.totalMs
+        ? request.totalMs : request.resolveMs + request.connectMs + request.sendMs + request.receiveMs;
+    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, long(totalMs)); // headers and body, whatever the server sends
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &receive);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
 

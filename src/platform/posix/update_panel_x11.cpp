@@ -139,8 +139,7 @@ float computePanelScale(void*)
 int showUpdatePanel(void* owner, const ReleaseInfo& release, UpdateState state)
 {
     PanelRun run;
-    run.panel.release = release;
-    run.panel.state = state;
+    run.panel = panelDataFor(release, state);
     run.panel.scale = computePanelScale(owner);
     run.editor = static_cast<EditorWindow*>(owner);
 

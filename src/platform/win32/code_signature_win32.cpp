@@ -28,13 +28,14 @@ std::wstring signerName(HANDLE state)
 
 } // namespace
 
-bool hasPublisherSignature(const std::string& path, const std::string& publisher)
+bool hasPublisherSignature(const std::string& path, const std::string& publisher, void* heldFile)
 {
     if (path.empty() || publisher.empty()) return false;
     const std::wstring widePath = wideOf(path);
     WINTRUST_FILE_INFO file{};
     file.cbStruct = sizeof file;
     file.pcwszFilePath = widePath.c_str();
+    file.hFile = heldFile; // read through the handle that keeps the file unchanged
 
     WINTRUST_DATA data{};
     data.cbStruct = sizeof data;
@@ -51,6 +52,31 @@ bool hasPublisherSignature(const std::string& path, const std::string& publisher
     data.dwStateAction = WTD_STATEACTION_CLOSE;
     WinVerifyTrust(static_cast<HWND>(INVALID_HANDLE_VALUE), &action, &data);
     return trusted;
+}
+
+void* holdFileUnchanged(const std::string& path)
+{
+    const std::wstring widePath = wideOf(path);
+    if (widePath.empty()) return nullptr;
+    // Sharing read only: no writer, no rename and no delete while it is held;
+    // the loader's own read and execute of the image are still allowed.
+    HANDLE file = CreateFileW(widePath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return nullptr;
+    // A link in place of the program is not followed: what is held must be
+    // the file itself.
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(file, &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+        || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        CloseHandle(file);
+        return nullptr;
+    }
+    return file;
+}
+
+void releaseHeldFile(void* heldFile)
+{
+    if (heldFile) CloseHandle(static_cast<HANDLE>(heldFile));
 }
 
 } // namespace orvane

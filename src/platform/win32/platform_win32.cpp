@@ -1,9 +1,13 @@
 // The platform seam on Windows.
+#define _CRT_RAND_S // rand_s: the temporaries' unpredictable names
+#include <cstdlib>
+
 #include "platform/platform.h"
 
 #include <windows.h>
 
 #include <cstring>
+#include <cwchar>
 
 namespace orvane {
 
@@ -44,6 +48,143 @@ HANDLE openForReading(const wchar_t* path)
                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
+bool isSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+// The length of %APPDATA% when `path` lies below it, else 0. No heap.
+size_t appDataPrefixOf(const wchar_t* path)
+{
+    wchar_t appData[kWidePath];
+    const DWORD n = GetEnvironmentVariableW(L"APPDATA", appData, kWidePath);
+    if (n == 0 || n >= kWidePath) return 0;
+    size_t base = n;
+    while (base > 3 && isSeparator(appData[base - 1])) --base;
+    return _wcsnicmp(path, appData, base) == 0 && isSeparator(path[base]) ? base : 0;
+}
+
+// A real folder: no reparse point (junction, link) in its place.
+bool realFolder(const wchar_t* path)
+{
+    const DWORD a = GetFileAttributesW(path);
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) && !(a & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+// A folder the plug-in may write into: below %APPDATA% every level is a real
+// folder, so nothing written there lands elsewhere; other folders (the
+// developer directory) must at least be real themselves. No heap.
+bool writableFolder(const wchar_t* folder)
+{
+    if (!realFolder(folder)) return false;
+    const size_t base = appDataPrefixOf(folder);
+    if (base == 0) return true;
+    wchar_t level[kWidePath];
+    if (std::wcslen(folder) >= kWidePath) return false;
+    std::wcscpy(level, folder);
+    for (size_t at = base + 1;; ++at) {
+        if (!isSeparator(level[at]) && level[at] != L'\0') continue;
+        const wchar_t saved = level[at];
+        level[at] = L'\0';
+        const bool real = realFolder(level);
+        level[at] = saved;
+        if (!real) return false;
+        if (saved == L'\0') return true;
+    }
+}
+
+// The folder part of `path` passes writableFolder; it is left in `folder`.
+bool writableParentOf(const wchar_t* path, wchar_t* folder)
+{
+    const size_t n = std::wcslen(path);
+    if (n >= kWidePath) return false;
+    std::wcscpy(folder, path);
+    size_t cut = n;
+    while (cut > 0 && !isSeparator(folder[cut - 1])) --cut;
+    if (cut == 0) return false;
+    folder[cut - 1] = L'\0';
+    return writableFolder(folder);
+}
+
+// Temporaries are named "<file>.tmp<pid>.XXXXXX": created exclusively with
+// an unpredictable tail, and telling which process made them.
+constexpr ULONGLONG kStaleTemporaryTicks = 3600ull * 10000000ull; // an hour in 100 ns ticks
+
+bool temporaryName(const wchar_t* path, wchar_t* out, size_t capacity)
+{
+    wchar_t tail[7];
+    static const wchar_t kLetters[] = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (int i = 0; i < 6; ++i) {
+        unsigned int r = 0;
+        if (rand_s(&r) != 0) return false;
+        tail[i] = kLetters[r % 62];
+    }
+    tail[6] = L'\0';
+    if (std::wcslen(path) + 40 > capacity) return false;
+    wsprintfW(out, L"%s.tmp%lu.%s", path, GetCurrentProcessId(), tail);
+    return true;
+}
+
+// The process id in one of our temporaries' names, else 0.
+DWORD temporaryOwner(const wchar_t* name)
+{
+    const size_t length = std::wcslen(name);
+    if (length < 13 || name[length - 7] != L'.') return 0;
+    for (size_t i = length - 6; i < length; ++i)
+        if (!iswalnum(name[i])) return 0;
+    size_t p = length - 7;
+    while (p > 0 && iswdigit(name[p - 1])) --p;
+    const size_t digits = length - 7 - p;
+    if (digits == 0 || digits > 10 || p < 5 || _wcsnicmp(name + p - 4, L".tmp", 4) != 0) return 0;
+    DWORD pid = 0;
+    for (size_t i = p; i < length - 7; ++i) pid = pid * 10 + DWORD(name[i] - L'0');
+    return pid;
+}
+
+bool processRuns(DWORD pid)
+{
+    if (pid == GetCurrentProcessId()) return true;
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    if (!process) return GetLastError() != ERROR_INVALID_PARAMETER; // no such process: gone
+    DWORD code = 0;
+    const bool runs = GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
+    CloseHandle(process);
+    return runs;
+}
+
+// Removes the temporaries in `folder` whose writer is gone or that are older
+// than any write takes.
+void removeStaleTemporaries(const wchar_t* folder)
+{
+    // Only the plug-in's own folders: %APPDATA% itself is every program's.
+    wchar_t appData[kWidePath];
+    const DWORD n = GetEnvironmentVariableW(L"APPDATA", appData, kWidePath);
+    if (n > 0 && n < DWORD(kWidePath)) {
+        size_t base = n;
+        while (base > 3 && isSeparator(appData[base - 1])) --base;
+        appData[base] = L'\0';
+        if (_wcsicmp(folder, appData) == 0) return;
+    }
+    wchar_t pattern[kWidePath + 8];
+    if (std::wcslen(folder) + 8 > kWidePath) return;
+    wsprintfW(pattern, L"%s\\*.tmp*", folder);
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(pattern, &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    FILETIME nowTime;
+    GetSystemTimeAsFileTime(&nowTime);
+    const ULONGLONG now = (ULONGLONG(nowTime.dwHighDateTime) << 32) | nowTime.dwLowDateTime;
+    int seen = 0;
+    do {
+        const DWORD pid = temporaryOwner(found.cFileName);
+        if (pid == 0 || (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))) continue;
+        const ULONGLONG written = (ULONGLONG(found.ftLastWriteTime.dwHighDateTime) << 32)
+                                | found.ftLastWriteTime.dwLowDateTime;
+        if (processRuns(pid) && now - written < kStaleTemporaryTicks) continue;
+        wchar_t stale[kWidePath + MAX_PATH + 2];
+        wsprintfW(stale, L"%s\\%s", folder, found.cFileName);
+        DeleteFileW(stale);
+    } while (++seen < 4096 && FindNextFileW(search, &found));
+    FindClose(search);
+}
+
 } // namespace
 
 bool userAppDataFolder(char* out, size_t capacity)
@@ -58,9 +199,12 @@ bool createFolder(const char* path)
 {
     wchar_t wide[kWidePath];
     if (!toWide(path, wide, kWidePath)) return false;
-    if (CreateDirectoryW(wide, nullptr)) return true;
-    const DWORD attributes = GetFileAttributesW(wide);
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+    // Never made through a folder of ours that leads elsewhere.
+    wchar_t parent[kWidePath];
+    if (appDataPrefixOf(wide) != 0 && writableParentOf(wide, parent) == false && appDataPrefixOf(parent) != 0)
+        return false;
+    CreateDirectoryW(wide, nullptr);
+    return writableFolder(wide);
 }
 
 bool createFolders(const char* path)
@@ -69,27 +213,36 @@ bool createFolders(const char* path)
     wchar_t wide[kWidePath];
     if (!toWide(path, wide, kWidePath)) return false;
     // Each level from the top down; the drive ("C:") and a share's server
-    // refuse to be created, which is harmless.
+    // refuse to be created, which is harmless. Below %APPDATA% no level may
+    // lead elsewhere.
+    const size_t base = appDataPrefixOf(wide);
     for (wchar_t* p = wide + 1; *p; ++p) {
-        if (*p != L'\\' && *p != L'/') continue;
+        if (!isSeparator(*p)) continue;
         const wchar_t separator = *p;
         *p = L'\0';
         CreateDirectoryW(wide, nullptr);
+        const bool refused = base != 0 && size_t(p - wide) > base && !writableFolder(wide);
         *p = separator;
+        if (refused) return false;
     }
     CreateDirectoryW(wide, nullptr);
-    const DWORD attributes = GetFileAttributesW(wide);
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+    return writableFolder(wide);
 }
 
 bool appendToFile(const char* path, const char* bytes, size_t length)
 {
     wchar_t wide[kWidePath];
-    if (!toWide(path, wide, kWidePath)) return false;
+    wchar_t folder[kWidePath];
+    if (!toWide(path, wide, kWidePath) || !writableParentOf(wide, folder)) return false;
+    // The link itself is opened, never what it points to, and then refused.
     HANDLE file = CreateFileW(wide, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
-    const bool written = writeAll(file, bytes, length);
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool plain = GetFileInformationByHandle(file, &info)
+                    && !(info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY))
+                    && GetFileType(file) == FILE_TYPE_DISK;
+    const bool written = plain && writeAll(file, bytes, length);
     return CloseHandle(file) && written;
 }
 
@@ -160,13 +313,20 @@ long readFileAt(const char* path, uint64_t offset, char* out, size_t capacity)
 bool keepFileTail(const char* path, uint64_t offset)
 {
     wchar_t wide[kWidePath];
-    wchar_t temporary[kWidePath + 32];
-    if (!toWide(path, wide, kWidePath)) return false;
-    // "<path>.<process id>.tmp": two processes trimming at once do not meet.
-    wsprintfW(temporary, L"%s.%lu.tmp", wide, GetCurrentProcessId());
-    HANDLE from = openForReading(wide);
+    wchar_t folder[kWidePath];
+    wchar_t temporary[kWidePath + 40];
+    if (!toWide(path, wide, kWidePath) || !writableParentOf(wide, folder)
+        || !temporaryName(wide, temporary, kWidePath + 40))
+        return false;
+    removeStaleTemporaries(folder);
+    HANDLE from = CreateFileW(wide, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (from == INVALID_HANDLE_VALUE) return false;
-    HANDLE to = CreateFileW(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool plain = GetFileInformationByHandle(from, &info)
+                    && !(info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY));
+    HANDLE to = plain ? CreateFileW(temporary, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr)
+                      : INVALID_HANDLE_VALUE;
     LARGE_INTEGER at;
     at.QuadPart = static_cast<LONGLONG>(offset);
     bool ok = to != INVALID_HANDLE_VALUE && SetFilePointerEx(from, at, nullptr, FILE_BEGIN);
@@ -237,19 +397,20 @@ std::string readProfileString(const std::string& path, const char* section, cons
 bool replaceFileAtomically(const std::string& path, const std::string& bytes)
 {
     std::wstring wide;
-    if (!toWide(path, wide)) return false;
-    wchar_t suffix[40];
-    static volatile LONG counter = 0;
-    wsprintfW(suffix, L".%lu.%ld.tmp", GetCurrentProcessId(), InterlockedIncrement(&counter));
-    const std::wstring temporary = wide + suffix;
-    HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (!toWide(path, wide) || wide.size() >= kWidePath) return false;
+    wchar_t folder[kWidePath];
+    wchar_t temporary[kWidePath + 40];
+    if (!writableParentOf(wide.c_str(), folder) || !temporaryName(wide.c_str(), temporary, kWidePath + 40))
+        return false;
+    removeStaleTemporaries(folder);
+    HANDLE file = CreateFileW(temporary, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     const bool written = writeAll(file, bytes.data(), bytes.size()) && FlushFileBuffers(file);
     const bool closed = CloseHandle(file);
+    // The move replaces a link at `path` itself, never what it points to.
     if (!written || !closed
-        || !MoveFileExW(temporary.c_str(), wide.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        DeleteFileW(temporary.c_str());
+        || !MoveFileExW(temporary, wide.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        DeleteFileW(temporary);
         return false;
     }
     return true;

@@ -37,12 +37,19 @@ std::string hostProcessPath() { return modulePathOf(nullptr); }
 
 bool startProgramWithVerb(const char* verb, const std::string& program, const std::string& parameters, void* owner)
 {
-    const std::wstring wideParameters = wideOf(parameters);
-    const auto code = reinterpret_cast<INT_PTR>(ShellExecuteW(windowOf(owner), wideOf(verb).c_str(),
-                                                              wideOf(program).c_str(),
-                                                              wideParameters.empty() ? nullptr : wideParameters.c_str(),
-                                                              nullptr, SW_SHOWNORMAL));
-    return code > 32;
+    const std::wstring wideVerb = wideOf(verb), wideProgram = wideOf(program), wideParameters = wideOf(parameters);
+    SHELLEXECUTEINFOW info{};
+    info.cbSize = sizeof info;
+    // The process handle, and no return before the process exists.
+    info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_NOASYNC;
+    info.hwnd = windowOf(owner);
+    info.lpVerb = wideVerb.c_str();
+    info.lpFile = wideProgram.c_str();
+    info.lpParameters = wideParameters.empty() ? nullptr : wideParameters.c_str();
+    info.nShow = SW_SHOWNORMAL;
+    if (!ShellExecuteExW(&info)) return false;
+    if (info.hProcess) CloseHandle(info.hProcess);
+    return reinterpret_cast<INT_PTR>(info.hInstApp) > 32;
 }
 
 int askYesNoCancel(void* owner, const std::string& title, const std::string& text)

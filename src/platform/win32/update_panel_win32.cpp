@@ -181,9 +181,7 @@ float computePanelScale(void* owner)
 
 int showUpdatePanel(void* owner, const ReleaseInfo& release, UpdateState state)
 {
-    UpdatePanelData panel;
-    panel.release = release;
-    panel.state = state;
+    UpdatePanelData panel = panelDataFor(release, state);
     panel.scale = computePanelScale(owner);
 
     const HINSTANCE module = panelModule();
