@@ -40,9 +40,9 @@ struct EditorReaction {
     bool repaint = false;
     bool capturePointer = false;
     bool releasePointer = false;
-    bool resized = false;      // compact mode changed: resize to `editorRect`, tell the host
-    bool hideHostFrame = false;
-    bool passToSystem = false; // not handled: the system's default handling applies
+    bool resized = false;        // compact mode changed: resize to `editorRect`, tell the host
+    bool closeHostFrame = false; // the close icon: the host's frame is asked to close
+    bool passToSystem = false;   // not handled: the system's default handling applies
 };
 
 // Client pixels to design units: divided by the editor scale (1.0 when it

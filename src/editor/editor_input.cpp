@@ -128,7 +128,7 @@ EditorReaction pressHeader(PluginInstance& instance, int x, int y, bool& hit)
     case 1: return toggleCompact(e);
     case 2: {
         EditorReaction r;
-        r.hideHostFrame = true;
+        r.closeHostFrame = true;
         return r;
     }
     default: break;

@@ -250,7 +250,7 @@ TEST(EditorGestures, SizeIconTogglesCompactMode)
     const DesignPoint p = designPointOf(496, 304, f.editor().editorScale);
     EXPECT_EQ(p.x, 620);
     EXPECT_EQ(p.y, 380);
-    EXPECT_TRUE(f.press(1216, 25).hideHostFrame);
+    EXPECT_TRUE(f.press(1216, 25).closeHostFrame);
 }
 
 // Presses a knob to open the type-in on it, then types.

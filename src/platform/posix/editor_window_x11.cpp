@@ -239,7 +239,8 @@ bool isViewable(EditorWindow& w, Window window)
 
 // The keyboard focus follows the type-in: taken while a value is typed, given
 // back when the typing ends to the window that had it (the host's top level
-// when that one went away), unless another window took it meanwhile.
+// when that one went away or none had it), unless another window took it
+// meanwhile.
 void followTypeInFocus(EditorWindow& w)
 {
     const bool typing = w.instance->editor.typeIn.target >= 0 && !w.destroyed;
@@ -254,12 +255,11 @@ void followTypeInFocus(EditorWindow& w)
         return;
     }
     if (focus != w.window) return;
-    if (w.focusBefore == PointerRoot || w.focusBefore == 0) {
-        XSetInputFocus(w.display, w.focusBefore == 0 ? None : PointerRoot, RevertToPointerRoot, CurrentTime);
-        return;
+    Window back = w.focusBefore;
+    if (back != PointerRoot && !isViewable(w, back)) {
+        const Window top = topLevelOf(w);
+        back = isViewable(w, top) ? top : Window(PointerRoot);
     }
-    const Window top = topLevelOf(w);
-    const Window back = isViewable(w, w.focusBefore) ? w.focusBefore : isViewable(w, top) ? top : Window(PointerRoot);
     XSetInputFocus(w.display, back, back == PointerRoot ? RevertToPointerRoot : RevertToParent, CurrentTime);
 }
 
@@ -274,7 +274,7 @@ void applyReaction(EditorWindow& w, const EditorReaction& r, Time time)
         applyRoundedShape(w);
         requestEditorSize(*w.instance, w.width, w.height);
     }
-    if (r.hideHostFrame) closeHostFrame(w, time);
+    if (r.closeHostFrame) closeHostFrame(w, time);
     if (r.repaint) w.paintPending = true;
 }
 

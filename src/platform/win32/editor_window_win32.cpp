@@ -125,7 +125,7 @@ LRESULT applyReaction(PluginInstance& instance, HWND hwnd, const EditorReaction&
         requestEditorSize(instance, w, h);
     }
     if (r.repaint) InvalidateRect(hwnd, nullptr, FALSE);
-    if (r.hideHostFrame) closeHostWindow(hwnd);
+    if (r.closeHostFrame) closeHostWindow(hwnd);
     return r.passToSystem ? DefWindowProcW(hwnd, message, wParam, lParam) : 0;
 }
 
