@@ -901,9 +901,13 @@ TEST(EditorInteraction, PressingAKnobWithoutTurningItLeavesNoUndoStep)
     EXPECT_EQ(open.plugin.get(0), 0.0f);
 }
 
-// The clear columns between the bubble's outline and its text, on either
-// side, in the rows of the outline's straight edges.
-void expectBubbleMargins(const Frame& f, int x0, int x1, int knob)
+// The type-in bubble in the rows of its outline's straight edges: the clear
+// columns between the outline and the text on either side, and the text's
+// width; -1 where nothing was found.
+struct BubbleText {
+    int leftMargin = -1, rightMargin = -1, width = -1;
+};
+BubbleText measureBubble(const Frame& f, int x0, int x1)
 {
     auto orange = [&](int x) {
         for (int y = 638; y < 648; ++y) {
@@ -913,30 +917,45 @@ void expectBubbleMargins(const Frame& f, int x0, int x1, int knob)
         }
         return false;
     };
+    BubbleText t;
     int x = x0;
     while (x < x1 && !orange(x)) ++x;
-    while (x < x1 && orange(x)) ++x;
+    while (x < x1 && orange(x)) ++x; // the outline's left edge
     const int leftEdge = x;
     while (x < x1 && !orange(x)) ++x;
-    EXPECT_LT(x, x1) << knob << ": no bubble";
-    EXPECT_GE(x - leftEdge, 3) << knob;
+    const int textLeft = x;
     x = x1 - 1;
     while (x > x0 && !orange(x)) --x;
-    while (x > x0 && orange(x)) --x;
+    while (x > x0 && orange(x)) --x; // its right edge
     const int rightEdge = x;
     while (x > x0 && !orange(x)) --x;
-    EXPECT_GE(rightEdge - x, 3) << knob;
+    if (textLeft >= x1 || x <= x0 || x < textLeft) return t;
+    t.leftMargin = textLeft - leftEdge;
+    t.rightMargin = rightEdge - x;
+    t.width = x - textLeft + 1;
+    return t;
 }
 
+// Every typed digit shows: the text grows with each, up to ten, and keeps
+// clear of the outline (a text cut at the edges, or cut short, does not).
 TEST(EditorInteraction, TheTypeInBubbleFitsTenDigits)
 {
     OpenEditor open;
     for (const int knobX : {408, 1172}) { // FREQ, and OUTPUT near the window's right edge
         open.click(knobX, 684);
-        for (char c : std::string("1234567890")) open.key(WPARAM(c));
-        const Frame frame = open.frame();
-        saveFrame(frame, "bubble-" + std::to_string(knobX));
-        expectBubbleMargins(frame, knobX - 120, std::min(knobX + 120, 1240), knobX);
+        for (char c : std::string("1234567")) open.key(WPARAM(c));
+        int width = 0;
+        for (char c : std::string("890")) {
+            open.key(WPARAM(c));
+            const Frame frame = open.frame();
+            saveFrame(frame, "bubble-" + std::to_string(knobX));
+            // The bubble's rows are 632 to 653 above these knobs.
+            const BubbleText t = measureBubble(frame, knobX - 120, std::min(knobX + 120, 1240));
+            EXPECT_GE(t.leftMargin, 3) << knobX;
+            EXPECT_GE(t.rightMargin, 3) << knobX;
+            EXPECT_GE(t.width, width + 3) << knobX << ": the last digit does not show";
+            width = t.width;
+        }
         open.key(VK_ESCAPE);
     }
 }

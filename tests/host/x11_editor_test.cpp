@@ -785,37 +785,42 @@ TEST_F(X11Editor, PressingAKnobWithoutTurningItLeavesNoUndoStep)
     destroyHostWindow(host);
 }
 
-// The bubble's outline and its text in the rows between the outline's top
-// and bottom edges: the clear columns between the outline's left edge and
-// the text, and between the text and its right edge.
-struct BubbleMargins {
-    int left = -1, right = -1;
+// The type-in bubble in the rows of its outline's straight edges: the clear
+// columns between the outline and the text on either side, and the text's
+// width; -1 where nothing was found.
+struct BubbleText {
+    int leftMargin = -1, rightMargin = -1, width = -1;
 };
-BubbleMargins bubbleMargins(const Picture& p, int x0, int x1, int y0, int y1)
+BubbleText measureBubble(const Picture& p, int x0, int x1)
 {
     auto orange = [&](int x) {
-        for (int y = y0; y < y1; ++y) {
+        for (int y = 638; y < 648; ++y) {
             const Rgb c = p.at(x, y);
             if (c.r > 0x60 && c.r > c.b + 0x30) return true;
         }
         return false;
     };
-    BubbleMargins m;
+    BubbleText t;
     int x = x0;
     while (x < x1 && !orange(x)) ++x;
-    while (x < x1 && orange(x)) ++x; // the outline
+    while (x < x1 && orange(x)) ++x; // the outline's left edge
     const int leftEdge = x;
     while (x < x1 && !orange(x)) ++x;
-    if (x < x1) m.left = x - leftEdge;
+    const int textLeft = x;
     x = x1 - 1;
     while (x > x0 && !orange(x)) --x;
-    while (x > x0 && orange(x)) --x;
+    while (x > x0 && orange(x)) --x; // its right edge
     const int rightEdge = x;
     while (x > x0 && !orange(x)) --x;
-    if (x > x0) m.right = rightEdge - x;
-    return m;
+    if (textLeft >= x1 || x <= x0 || x < textLeft) return t;
+    t.leftMargin = textLeft - leftEdge;
+    t.rightMargin = rightEdge - x;
+    t.width = x - textLeft + 1;
+    return t;
 }
 
+// Every typed digit shows: the text grows with each, up to ten, and keeps
+// clear of the outline (a text cut at the edges, or cut short, does not).
 TEST_F(X11Editor, TheTypeInBubbleFitsTenDigits)
 {
     HostInstance plugin;
@@ -826,12 +831,18 @@ TEST_F(X11Editor, TheTypeInBubbleFitsTenDigits)
         clickAt(editor, knobX, kKnobY);
         idleFor(plugin, 40);
         pointerAway();
-        for (unsigned long key : {XK_1, XK_2, XK_3, XK_4, XK_5, XK_6, XK_7, XK_8, XK_9, XK_0}) typeKey(key);
-        idleFor(plugin, 60);
-        // The bubble's rows are 632 to 653 above these knobs; its straight edges 638 to 647.
-        const BubbleMargins m = bubbleMargins(readPicture(editor), knobX - 120, std::min(knobX + 120, 1240), 638, 648);
-        EXPECT_GE(m.left, 3) << knobX;
-        EXPECT_GE(m.right, 3) << knobX;
+        for (unsigned long key : {XK_1, XK_2, XK_3, XK_4, XK_5, XK_6, XK_7}) typeKey(key);
+        int width = 0;
+        for (unsigned long key : {XK_8, XK_9, XK_0}) {
+            typeKey(key);
+            idleFor(plugin, 60);
+            // The bubble's rows are 632 to 653 above these knobs.
+            const BubbleText t = measureBubble(readPicture(editor), knobX - 120, std::min(knobX + 120, 1240));
+            EXPECT_GE(t.leftMargin, 3) << knobX;
+            EXPECT_GE(t.rightMargin, 3) << knobX;
+            EXPECT_GE(t.width, width + 3) << knobX << ": the last digit does not show";
+            width = t.width;
+        }
         typeKey(XK_Escape);
         idleFor(plugin, 40);
         std::this_thread::sleep_for(std::chrono::milliseconds(600));
