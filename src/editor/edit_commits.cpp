@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "editor/edit_gesture.h"
 #include "plugin/host_requests.h"
 #include "plugin/parameter_writes.h"
 #include "plugin/plugin_instance.h"
@@ -22,14 +23,21 @@ void commitParameter(PluginInstance& instance, int id, float value)
 {
     if (!isValidParamId(id)) return;
     const float x = sanitizedNormalized(value);
+    if (paramValue(instance, id) == x) return;
+    const bool alone = !instance.editor.gesture.open;
+    if (alone) openGesture(instance);
+    noteParameterChange(instance, id);
     setParamNormalized(instance, id, x);
     sendAutomation(instance, id, x);
+    if (alone) closeGesture(instance);
 }
 
-void pushUndo(PluginInstance& instance)
+void pushUndo(PluginInstance& instance) { pushUndoRecord(instance, currentSettings(instance)); }
+
+void pushUndoRecord(PluginInstance& instance, const EngineSettings& settings)
 {
     EditHistory& h = instance.history;
-    h.undoStack.push_back(currentSettings(instance));
+    h.undoStack.push_back(settings);
     if (h.undoStack.size() > kUndoDepth) h.undoStack.erase(h.undoStack.begin());
     h.redoStack.clear();
 }

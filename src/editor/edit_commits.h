@@ -16,12 +16,17 @@ struct PluginInstance;
 // A copy of the current settings, taken under the writers' lock.
 EngineSettings currentSettings(PluginInstance& instance);
 
-// Clamps value to 0..1, applies it and sends the host's automation request.
+// Clamps value to 0..1, applies it and sends the host's automation request,
+// inside the open edit gesture (editor/edit_gesture.h) or, without one, a
+// gesture of its own. A value the parameter has already changes nothing and
+// tells the host nothing.
 void commitParameter(PluginInstance& instance, int id, float value);
 
 // Pushes the current settings on the undo stack (at most 32 kept) and
 // clears the redo stack.
 void pushUndo(PluginInstance& instance);
+// The same with settings taken earlier.
+void pushUndoRecord(PluginInstance& instance, const EngineSettings& settings);
 void undo(PluginInstance& instance);
 void redo(PluginInstance& instance);
 

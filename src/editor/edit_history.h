@@ -17,6 +17,11 @@ struct EditHistory {
     std::vector<EngineSettings> redoStack; // newest last
     EngineSettings alternateSettings;     // the slot that is not shown
     bool abShowsB = false;                // the shown settings are slot B
+    // The settings at the start of a gesture that has not changed anything
+    // yet: they become an undo step at its first change, and are dropped
+    // when it ends without one.
+    EngineSettings heldUndo;
+    bool undoHeld = false;
 };
 
 } // namespace orvane

@@ -20,6 +20,7 @@ enum class EditorEventKind : uint8_t {
     Wheel,       // `wheelDelta` in 1/120 notches, positive away from the user
     KeyDown,     // `key`: a Windows virtual-key code (X11 keys are mapped to them)
     Character,   // `character`: the typed character
+    Leave,       // the pointer left the window
 };
 
 struct EditorEvent {
@@ -39,9 +40,9 @@ struct EditorReaction {
     bool repaint = false;
     bool capturePointer = false;
     bool releasePointer = false;
-    bool resized = false;      // compact mode changed: resize to `editorRect`, tell the host
-    bool hideHostFrame = false;
-    bool passToSystem = false; // not handled: the system's default handling applies
+    bool resized = false;        // compact mode changed: resize to `editorRect`, tell the host
+    bool closeHostFrame = false; // the close icon: the host's frame is asked to close
+    bool passToSystem = false;   // not handled: the system's default handling applies
 };
 
 // Client pixels to design units: divided by the editor scale (1.0 when it
@@ -55,8 +56,15 @@ int editorPixelHeight(float editorScale);
 // Handles one event and says what the window has to do.
 EditorReaction handleEditorEvent(PluginInstance& instance, const EditorEvent& event);
 
-// The 20 ms timer: true while something moves (signal flowing, a drag, an
-// open type-in), so that the window repaints; an idle editor is not redrawn.
-bool editorTimerWantsRepaint(const PluginInstance& instance);
+// The window is going away (closed, or destroyed with its host's window):
+// a drag in progress ends, the host hears that its edits ended, the type-in
+// closes and nothing is hovered any more.
+void endEditorWindowInput(PluginInstance& instance);
+
+// The 20 ms timer at `nowMs`: ends a paused wheel burst and an expired
+// type-in, then answers true while something moves (signal flowing, a drag,
+// typed text) or anything the last frame shows has changed, so that the
+// window repaints; an idle editor that nothing changes is not redrawn.
+bool editorTimerTick(PluginInstance& instance, uint64_t nowMs);
 
 } // namespace orvane

@@ -1,10 +1,13 @@
 // The editor's gestures and keys, on its own event records: which control a
 // press hits, in a fixed order; node and knob drags; band creation on empty
-// graph space; hover; the wheel; keys and the type-in.
+// graph space; hover; the wheel; keys and the type-in. Every event runs
+// inside an edit gesture (editor/edit_gesture.h), which a drag or a wheel
+// burst keeps open past its event.
 #include <algorithm>
 #include <cmath>
 
 #include "editor/edit_commits.h"
+#include "editor/edit_gesture.h"
 #include "editor/editor_events.h"
 #include "editor/editor_gestures.h"
 #include "editor/editor_layout.h"
@@ -48,6 +51,14 @@ void clearTypedText(EditorState& e)
     e.typeIn.lastKeyTick = 0;
 }
 
+// One of the knobs shows the type-in's parameter.
+bool typeInKnobShown(const EditorState& e)
+{
+    for (int k = 0; k < kKnobCount; ++k)
+        if (knobParameter(k, e.selectedBand) == e.typeIn.target) return true;
+    return false;
+}
+
 void startNodeDrag(PluginInstance& instance, int band, int x, int y)
 {
     EditorState& e = instance.editor;
@@ -75,13 +86,12 @@ int lowestBandOff(const EngineSettings& s)
     return -1;
 }
 
-EditorReaction startKnobDrag(PluginInstance& instance, int knob, int y)
+EditorReaction startKnobDrag(PluginInstance& instance, int knob, int y, uint64_t tickMs)
 {
     EditorState& e = instance.editor;
-    pushUndo(instance);
+    holdUndo(instance); // an undo step only once the knob turns
     const int id = knobParameter(knob, e.selectedBand);
-    e.typeIn.target = id;
-    clearTypedText(e);
+    openTypeIn(e.typeIn, id, tickMs);
     e.dragKnob = knob;
     e.dragStartY = y;
     e.dragStartValue = param(instance, id);
@@ -90,11 +100,12 @@ EditorReaction startKnobDrag(PluginInstance& instance, int knob, int y)
     return r;
 }
 
-// A discrete edit: undo snapshot, the change, session save.
+// A discrete edit of parameters: undo snapshot (taken if anything changes),
+// the change, session save.
 template <class Change>
 EditorReaction edit(PluginInstance& instance, Change change)
 {
-    pushUndo(instance);
+    holdUndo(instance);
     change();
     saveEdit(instance);
     return repaint();
@@ -109,7 +120,7 @@ EditorReaction pressHeader(PluginInstance& instance, int x, int y, bool& hit)
     case 1: return toggleCompact(e);
     case 2: {
         EditorReaction r;
-        r.hideHostFrame = true;
+        r.closeHostFrame = true;
         return r;
     }
     default: break;
@@ -176,7 +187,7 @@ EditorReaction pressToolbar(PluginInstance& instance, const EngineSettings& s, i
     return {};
 }
 
-EditorReaction pressPanels(PluginInstance& instance, int x, int y)
+EditorReaction pressPanels(PluginInstance& instance, int x, int y, uint64_t tickMs)
 {
     EditorState& e = instance.editor;
     for (int i = 0; i < kBandCount; ++i) {
@@ -211,7 +222,7 @@ EditorReaction pressPanels(PluginInstance& instance, int x, int y)
             return edit(instance, [&] { commitParameter(instance, kParamChar, float(n) * 0.5f); });
     if (contains(kScaleResetButton, x, y)) return edit(instance, [&] { commitParameter(instance, kParamScale, 0.5f); });
     const int knob = hitTestKnob(x, y);
-    if (knob >= 0) return startKnobDrag(instance, knob, y);
+    if (knob >= 0) return startKnobDrag(instance, knob, y, tickMs);
     return {};
 }
 
@@ -230,7 +241,7 @@ EditorReaction press(PluginInstance& instance, const EditorEvent& ev)
 
     const int node = hitTestNode(s, x, y, e.selectedBand, kNodeRadius);
     if (node >= 0) {
-        pushUndo(instance);
+        holdUndo(instance); // an undo step only once the node moves or turns on
         e.selectedBand = node;
         if (!s.bands[node].on) commitParameter(instance, bandParamId(node, kKindOn), 1.0f);
         startNodeDrag(instance, node, x, y);
@@ -246,7 +257,7 @@ EditorReaction press(PluginInstance& instance, const EditorEvent& ev)
         r.capturePointer = true;
         return r;
     }
-    return pressPanels(instance, x, y);
+    return pressPanels(instance, x, y, ev.tickMs);
 }
 
 void dragNode(PluginInstance& instance, int x, int y, bool shift)
@@ -313,13 +324,26 @@ EditorReaction updateHover(PluginInstance& instance, int x, int y)
     return repaint();
 }
 
+// The pointer left the window: nothing is under it any more.
+EditorReaction leave(EditorState& e)
+{
+    const bool hovering = e.hoverNode >= 0 || e.hoverKnob >= 0 || e.hoverIcon >= 0 || e.hoverPresetField
+                       || e.hoverRecover || e.hoverUpdate || e.hoverFeedback || e.lastPointer.x >= 0;
+    e.hoverNode = e.hoverKnob = e.hoverIcon = -1;
+    e.hoverPresetField = e.hoverRecover = e.hoverUpdate = e.hoverFeedback = false;
+    e.lastPointer = {-1, -1};
+    EditorReaction r;
+    r.repaint = hovering;
+    return r;
+}
+
 EditorReaction move(PluginInstance& instance, const EditorEvent& ev)
 {
     EditorState& e = instance.editor;
     if (e.pendingCreate) {
         const int dx = ev.x - e.pressX, dy = ev.y - e.pressY;
         if (dx * dx + dy * dy < 16) return {};
-        pushUndo(instance);
+        holdUndo(instance);
         const EngineSettings s = currentSettings(instance);
         const int band = bandForCreation(s, e.selectedBand, e.pressX);
         e.selectedBand = band;
@@ -424,12 +448,16 @@ EditorReaction rightPress(PluginInstance& instance, const EditorEvent& ev)
 EditorReaction wheel(PluginInstance& instance, const EditorEvent& ev)
 {
     EditorState& e = instance.editor;
-    if (e.vaultOpen) return vaultStep(instance, ev.wheelDelta);
+    if (e.vaultOpen) {
+        endWheelBurst(instance);
+        return vaultStep(instance, ev.wheelDelta);
+    }
     float step = ev.shift ? 0.005f : 0.025f;
     if (ev.wheelDelta < 0) step = -step;
     const int knob = hitTestKnob(ev.x, ev.y);
     if (knob >= 0) {
         const int id = knobParameter(knob, e.selectedBand);
+        continueWheelBurst(instance, id, ev.tickMs);
         commitParameter(instance, id, std::clamp(param(instance, id) + step, 0.0f, 1.0f));
         saveEdit(instance);
         return repaint();
@@ -437,11 +465,13 @@ EditorReaction wheel(PluginInstance& instance, const EditorEvent& ev)
     int band = hitTestNode(currentSettings(instance), ev.x, ev.y, e.selectedBand, kNodeRadius);
     if (band < 0 && ev.y >= 86 && ev.y <= 510) band = e.selectedBand;
     if (band < 0) {
+        endWheelBurst(instance);
         EditorReaction r;
         r.passToSystem = true;
         return r;
     }
     const int id = bandParamId(band, kKindQ);
+    continueWheelBurst(instance, id, ev.tickMs);
     commitParameter(instance, id, std::clamp(param(instance, id) + step, 0.0f, 1.0f));
     saveEdit(instance);
     return repaint();
@@ -489,7 +519,9 @@ bool shieldPress(PluginInstance& instance, int x, int y)
     return true;
 }
 
-EditorReaction handleEditorEvent(PluginInstance& instance, const EditorEvent& event)
+namespace {
+
+EditorReaction dispatchEvent(PluginInstance& instance, const EditorEvent& event)
 {
     switch (event.kind) {
     case EditorEventKind::Press: return press(instance, event);
@@ -499,6 +531,7 @@ EditorReaction handleEditorEvent(PluginInstance& instance, const EditorEvent& ev
     case EditorEventKind::Move: return move(instance, event);
     case EditorEventKind::Wheel: return wheel(instance, event);
     case EditorEventKind::KeyDown: return keyDown(instance, event);
+    case EditorEventKind::Leave: return leave(instance.editor);
     case EditorEventKind::Character: break;
     }
     EditorReaction r;
@@ -506,11 +539,50 @@ EditorReaction handleEditorEvent(PluginInstance& instance, const EditorEvent& ev
     return r;
 }
 
+// A type-in whose knob no longer shows its parameter, or whose band is no
+// longer the selected one, is over: typed digits never go to a hidden target.
+void keepTypeInOnScreen(EditorState& e, int bandBefore, EditorReaction& r)
+{
+    if (e.typeIn.target < 0 || (e.selectedBand == bandBefore && typeInKnobShown(e))) return;
+    closeTypeIn(e.typeIn);
+    r.repaint = true;
+}
+
+} // namespace
+
+EditorReaction handleEditorEvent(PluginInstance& instance, const EditorEvent& event)
+{
+    EditorState& e = instance.editor;
+    const int bandBefore = e.selectedBand;
+    // A wheel burst lasts while notches follow on its parameter; any other
+    // input but a move ends it.
+    if (event.kind != EditorEventKind::Wheel && event.kind != EditorEventKind::Move) endWheelBurst(instance);
+    if (event.kind != EditorEventKind::Wheel) openGesture(instance);
+    EditorReaction r = dispatchEvent(instance, event);
+    if (!gestureContinues(e)) closeGesture(instance);
+    keepTypeInOnScreen(e, bandBefore, r);
+    return r;
+}
+
 bool editorHostKey(PluginInstance& instance, int character, int hostKeyCode, uint64_t nowMs)
 {
     TypeInState& t = instance.editor.typeIn;
     if (t.target < 0) return false;
-    return finishTypeIn(instance, typeInHostKey(t, character, hostKeyCode, nowMs));
+    endWheelBurst(instance);
+    openGesture(instance);
+    const bool used = finishTypeIn(instance, typeInHostKey(t, character, hostKeyCode, nowMs));
+    if (!gestureContinues(instance.editor)) closeGesture(instance);
+    return used;
+}
+
+void endEditorWindowInput(PluginInstance& instance)
+{
+    EditorState& e = instance.editor;
+    e.pendingCreate = false;
+    e.dragNode = e.dragKnob = -1;
+    closeGesture(instance);
+    closeTypeIn(e.typeIn);
+    leave(e);
 }
 
 } // namespace orvane

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "plugin/vst2_abi.h"
 
@@ -26,6 +27,7 @@ constexpr int kDesignWidth = 1240;
 constexpr int kDesignHeight = 760;
 constexpr int kSpectrumBins = 128;
 constexpr float kCompactScale = 0.8f;
+constexpr int kShownReadouts = 11; // dynamic gains of the eight bands, both meters, the auto gain
 
 // Everything of a frame below the analyzer (the static layer, the chrome,
 // the plot's signal glow and grid) as one picture, for the frames that
@@ -38,11 +40,37 @@ struct Backdrop {
 };
 constexpr int kBackdropCount = 2; // the glow's level often swings between two neighbours
 
-// The numeric type-in: the knob parameter that typed digits go to.
+// The numeric type-in: the knob parameter that typed digits go to. It is
+// open (target >= 0) from a knob press until its value is committed or
+// cancelled, until 8 s pass without a key, the selected band changes, its
+// knob leaves the screen or the window closes; keys reach it only while open.
 struct TypeInState {
-    int32_t target = -1;      // ParamId; -1 until a knob is first pressed, never -1 again
+    int32_t target = -1;      // ParamId; -1 while no type-in is open
     std::string text;         // at most 10 characters
-    uint64_t lastKeyTick = 0; // milliseconds of the last accepted key; 0 when cleared
+    uint64_t lastKeyTick = 0; // milliseconds of the knob press or the last accepted key; 0 when closed
+};
+
+// One gesture of the editor that may write parameters: a press with its
+// drag, a discrete edit, a burst of wheel notches, a typed commit. The host
+// hears that an edit of a parameter began at the gesture's first change of
+// it, and that each such edit ended when the gesture ends.
+struct EditGesture {
+    bool open = false;
+    std::vector<int32_t> begun; // parameters the host was told an edit began for, in order
+    int32_t wheelParam = -1;    // a wheel burst's parameter; -1 for other gestures
+    uint64_t lastWheelTick = 0; // the burst's last notch
+};
+
+// What the last painted frame showed of the instance beside the editor's
+// own fields, reduced to what tells two frames apart: the count of the
+// writers' published changes (settings, program, rate), the flags and the
+// readouts as they show. The repaint timer compares it with the present.
+struct ShownState {
+    bool painted = false; // no frame yet
+    uint32_t writeCount = 0;
+    int32_t program = 0;
+    uint8_t flags = 0;
+    int32_t readouts[kShownReadouts] = {};
 };
 
 struct DesignPoint {
@@ -92,6 +120,8 @@ struct EditorState {
     float spectrumSide[kSpectrumBins] = {};
     float peakHold[kSpectrumBins] = {};
     TypeInState typeIn;
+    EditGesture gesture;
+    ShownState shown;
 };
 
 } // namespace orvane

@@ -2,7 +2,10 @@
 // client pixels into design units, the repaint timer's rule.
 #include <cmath>
 
+#include "editor/edit_gesture.h"
 #include "editor/editor_events.h"
+#include "editor/frame_snapshot.h"
+#include "editor/type_in.h"
 #include "plugin/plugin_instance.h"
 
 namespace orvane {
@@ -16,11 +19,13 @@ DesignPoint designPointOf(int clientX, int clientY, float editorScale)
 int editorPixelWidth(float editorScale) { return int(std::floor(float(kDesignWidth) * editorScale + 0.5f)); }
 int editorPixelHeight(float editorScale) { return int(std::floor(float(kDesignHeight) * editorScale + 0.5f)); }
 
-bool editorTimerWantsRepaint(const PluginInstance& instance)
+bool editorTimerTick(PluginInstance& instance, uint64_t nowMs)
 {
-    const EditorState& e = instance.editor;
-    return instance.signalPresent.load(std::memory_order_relaxed) || e.dragNode >= 0 || e.dragKnob >= 0
-        || (e.typeIn.target >= 0 && !e.typeIn.text.empty());
+    EditorState& e = instance.editor;
+    endPausedWheelBurst(instance, nowMs);
+    const bool expired = expireTypeIn(e.typeIn, nowMs); // its bubble goes: one more frame
+    return expired || instance.signalPresent.load(std::memory_order_relaxed) || e.dragNode >= 0 || e.dragKnob >= 0
+        || (e.typeIn.target >= 0 && !e.typeIn.text.empty()) || shownStateChanged(instance);
 }
 
 } // namespace orvane

@@ -10,16 +10,12 @@
 
 namespace orvane {
 
-FrameSnapshot takeFrameSnapshot(PluginInstance& instance)
+namespace {
+
+// What the frame reads without the writers' lock: the editor's history, the
+// flags other threads set and the audio thread's readouts.
+void readUnlocked(PluginInstance& instance, FrameSnapshot& frame)
 {
-    FrameSnapshot frame;
-    {
-        WriterScope scope(instance);
-        frame.settings = instance.settings;
-        for (int id = 0; id < kParamCount; ++id) frame.paramValues[id] = paramValue(instance, id);
-        frame.sampleRate = engineSampleRate(instance.engine);
-        frame.program = instance.currentProgram.load(std::memory_order_relaxed);
-    }
     frame.abShowsB = instance.history.abShowsB;
     frame.undoAvailable = !instance.history.undoStack.empty();
     frame.snapshotAvailable = instance.snapshotAvailable.load(std::memory_order_relaxed);
@@ -33,7 +29,66 @@ FrameSnapshot takeFrameSnapshot(PluginInstance& instance)
     frame.peakOutL = readouts.peakOutL.load(std::memory_order_relaxed);
     frame.peakOutR = readouts.peakOutR.load(std::memory_order_relaxed);
     frame.autoGainDb = readouts.autoGainDb.load(std::memory_order_relaxed);
+}
+
+// A readout as far as it shows: dynamic gains to 0.05 dB (under a pixel of
+// node travel), meters to 0.1 dB above their -60 dBFS floor, the auto gain
+// to its 0.1 dB text. Readouts that keep creeping below that (a meter's
+// decay in silence) cause no repaints.
+int32_t shownDecibels(float db, float step)
+{
+    return std::isfinite(db) ? int32_t(std::lround(std::clamp(db, -200.0f, 200.0f) / step)) : 0;
+}
+int32_t shownMeter(float peak) { return shownDecibels(20.0f * std::log10(std::max(peak, 0.001f)), 0.1f); }
+
+ShownState shownStateOf(const FrameSnapshot& frame)
+{
+    ShownState shown;
+    shown.painted = true;
+    shown.writeCount = frame.writeCount;
+    shown.program = frame.program;
+    const bool flags[] = {frame.abShowsB, frame.undoAvailable, frame.snapshotAvailable, frame.updateAvailable,
+                          frame.shieldTripped, frame.signalPresent};
+    for (size_t i = 0; i < sizeof flags / sizeof flags[0]; ++i) shown.flags |= uint8_t(flags[i] ? 1u << i : 0u);
+    static_assert(kShownReadouts == kBandCount + 3, "dynamic gains, two meters, the auto gain");
+    for (int b = 0; b < kBandCount; ++b) shown.readouts[b] = shownDecibels(frame.dynGainDb[b], 0.05f);
+    shown.readouts[kBandCount] = shownMeter(frame.peakOutL);
+    shown.readouts[kBandCount + 1] = shownMeter(frame.peakOutR);
+    shown.readouts[kBandCount + 2] = shownDecibels(frame.autoGainDb, 0.1f);
+    return shown;
+}
+
+bool operator==(const ShownState& a, const ShownState& b)
+{
+    return a.painted == b.painted && a.writeCount == b.writeCount && a.program == b.program && a.flags == b.flags
+        && std::equal(a.readouts, a.readouts + kShownReadouts, b.readouts);
+}
+
+} // namespace
+
+FrameSnapshot takeFrameSnapshot(PluginInstance& instance)
+{
+    FrameSnapshot frame;
+    {
+        WriterScope scope(instance);
+        frame.writeCount = instance.writeCount.load(std::memory_order_relaxed);
+        frame.settings = instance.settings;
+        for (int id = 0; id < kParamCount; ++id) frame.paramValues[id] = paramValue(instance, id);
+        frame.sampleRate = engineSampleRate(instance.engine);
+        frame.program = instance.currentProgram.load(std::memory_order_relaxed);
+    }
+    readUnlocked(instance, frame);
+    instance.editor.shown = shownStateOf(frame);
     return frame;
+}
+
+bool shownStateChanged(PluginInstance& instance)
+{
+    FrameSnapshot now;
+    now.writeCount = instance.writeCount.load(std::memory_order_relaxed);
+    now.program = instance.currentProgram.load(std::memory_order_relaxed);
+    readUnlocked(instance, now);
+    return !(shownStateOf(now) == instance.editor.shown);
 }
 
 namespace {

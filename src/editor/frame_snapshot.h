@@ -12,6 +12,7 @@ namespace orvane {
 struct PluginInstance;
 
 struct FrameSnapshot {
+    uint32_t writeCount = 0; // the instance's count of published writes, with `settings`
     EngineSettings settings;
     float paramValues[kParamCount] = {};
     double sampleRate = 48000.0; // the rate the engine runs at
@@ -29,8 +30,14 @@ struct FrameSnapshot {
 };
 
 // Takes the writers' lock for the copy of settings, values and program;
-// reads the audio thread's readouts without it.
+// reads the audio thread's readouts without it. What the snapshot shows is
+// kept as the editor's `shown` state: the frame painted from it shows that.
 FrameSnapshot takeFrameSnapshot(PluginInstance& instance);
+
+// True when a frame painted now would show something that the last painted
+// frame does not: a published write, a flag, a readout that moved visibly;
+// whatever the signal. Takes no lock. Window thread.
+bool shownStateChanged(PluginInstance& instance);
 
 // The curves of one frame, in dB at the 220 curve frequencies.
 struct ResponseCurves {

@@ -10,21 +10,12 @@ namespace orvane {
 
 namespace {
 
-void clearText(TypeInState& t)
-{
-    t.text.clear();
-    t.lastKeyTick = 0;
-}
-
-void dropExpired(TypeInState& t, uint64_t now)
-{
-    if (!t.text.empty() && t.lastKeyTick != 0 && now - t.lastKeyTick > kTypeInExpiryMs) clearText(t);
-}
+// True when no type-in is open (any more) for a key at `now`.
+bool closedFor(TypeInState& t, uint64_t now) { return t.target < 0 || expireTypeIn(t, now); }
 
 int backspace(TypeInState& t, uint64_t now)
 {
-    dropExpired(t, now);
-    if (t.text.empty()) return kTypeInIgnored;
+    if (closedFor(t, now) || t.text.empty()) return kTypeInIgnored;
     t.text.pop_back();
     t.lastKeyTick = now;
     return kTypeInHandled;
@@ -32,24 +23,42 @@ int backspace(TypeInState& t, uint64_t now)
 
 int commitKey(TypeInState& t, uint64_t now)
 {
-    dropExpired(t, now);
+    if (closedFor(t, now)) return kTypeInIgnored;
     return t.text.empty() ? kTypeInIgnored : kTypeInCommit;
 }
 
 int escape(TypeInState& t, uint64_t now)
 {
-    dropExpired(t, now);
-    if (t.text.empty()) return kTypeInIgnored;
-    clearText(t);
+    if (closedFor(t, now) || t.text.empty()) return kTypeInIgnored;
     return kTypeInCancelled;
 }
 
 } // namespace
 
+void openTypeIn(TypeInState& t, int target, uint64_t now)
+{
+    t.target = target;
+    t.text.clear();
+    t.lastKeyTick = now;
+}
+
+void closeTypeIn(TypeInState& t)
+{
+    t.target = -1;
+    t.text.clear();
+    t.lastKeyTick = 0;
+}
+
+bool expireTypeIn(TypeInState& t, uint64_t now)
+{
+    if (t.target < 0 || now <= t.lastKeyTick || now - t.lastKeyTick <= kTypeInExpiryMs) return false;
+    closeTypeIn(t);
+    return true;
+}
+
 int typeInChar(TypeInState& t, int c, uint64_t now)
 {
-    if (t.target < 0) return kTypeInIgnored;
-    dropExpired(t, now);
+    if (closedFor(t, now)) return kTypeInIgnored;
     if (c == '\r' || c == '\n') return t.text.empty() ? kTypeInIgnored : kTypeInCommit;
     if (c == 27) return escape(t, now);
     if (c == 8) return backspace(t, now);
@@ -138,9 +147,12 @@ bool finishTypeIn(PluginInstance& instance, int result)
     TypeInState& t = instance.editor.typeIn;
     if (result == kTypeInCommit) {
         float value = 0.0f;
-        if (t.text != "-" && t.text != "+" && t.text != "." && parseTypedNumber(t.text, value))
-            applyTypedValue(instance, t.target, value);
-        clearText(t);
+        const TypeInState typed = t;
+        closeTypeIn(t);
+        if (typed.text != "-" && typed.text != "+" && typed.text != "." && parseTypedNumber(typed.text, value))
+            applyTypedValue(instance, typed.target, value);
+    } else if (result == kTypeInCancelled) {
+        closeTypeIn(t);
     }
     return true;
 }

@@ -240,20 +240,45 @@ void drawKnobFace(Canvas& g, const KnobSpec& spec, const KnobLook& look)
     drawText(g, look.valueText, box, value);
 }
 
+namespace {
+
+// An upper bound of a text's advance in ems, in the bold faces that stand in
+// for the editor's family on either platform (Segoe UI, Tahoma, DejaVu Sans
+// Bold): the bubble made that wide never cuts a character.
+float boldAdvanceBound(std::string_view text)
+{
+    float em = 0.0f;
+    for (char c : text) {
+        if (c >= 'A' && c <= 'Z') em += 0.80f;
+        else if (c == '+') em += 0.86f;
+        else if (c == ' ') em += 0.36f;
+        else if (c == ':' || c == '.' || c == '-') em += 0.44f;
+        else em += 0.72f; // digits, '_'
+    }
+    return em;
+}
+
+} // namespace
+
 void drawEntryBubble(Canvas& g, float cx, float cy, float radius, const std::string& typedText)
 {
+    constexpr float kTextSize = 10.0f, kPadding = 8.0f;
     float top = cy - radius - 30.0f;
     if (top < 4.0f) top = cy + radius + 22.0f;
-    const RectF box{cx - 44.0f, top, 88.0f, 21.0f};
+    const std::string text = "KEY: " + typedText + "_";
+    // As wide as its text needs (ten digits included), at least 88, inside the window.
+    const float width = std::max(88.0f, boldAdvanceBound(text) * kTextSize + 2.0f * kPadding);
+    const float left = std::clamp(cx - 0.5f * width, 4.0f, float(kDesignWidth) - 4.0f - width);
+    const RectF box{left, top, width, 21.0f};
     const Paint fill = solid(0xF60C0D0F);
     const Pen outline = pen(0xFFEEAE5C, 1.35f);
     roundedRect(g, box, 4.0f, &fill, &outline);
     TextStyle style;
-    style.font = uiFont(10.0f, true);
+    style.font = uiFont(kTextSize, true);
     style.colour = 0xFFEEAE5C;
     style.horizontal = Align::Centre;
     style.vertical = Align::Centre;
-    drawText(g, "KEY: " + typedText + "_", box, style);
+    drawText(g, text, box, style);
 }
 
 } // namespace orvane

@@ -58,7 +58,8 @@ struct KnobLook {
 void drawKnobBase(Canvas& g, const KnobSpec& spec, KnobCache& cache);
 void drawKnobFace(Canvas& g, const KnobSpec& spec, const KnobLook& look);
 
-// "KEY: " + the typed text + "_" above (or below) the knob.
+// "KEY: " + the typed text + "_" above (or below) the knob, in a bubble as
+// wide as the text needs.
 void drawEntryBubble(Canvas& g, float cx, float cy, float radius, const std::string& typedText);
 
 // Size key of a knob radius: round(r) within 10..72.

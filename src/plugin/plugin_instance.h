@@ -54,6 +54,9 @@ struct PluginInstance {
     OrvaneUpdateShield::OrvaneUpdateClient updateClient; // checks only when the badge is pressed
     ReportIdentity reportIdentity;
     WriterLock writerLock;
+    // Counts the writers' published changes (settings, program, rate, reset);
+    // the editor repaints when it moves. Bumped under the writers' lock.
+    std::atomic<uint32_t> writeCount{0};
     ParameterHandoff handoff; // set-parameter values waiting for the writer lock
 };
 

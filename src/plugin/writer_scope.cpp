@@ -26,6 +26,7 @@ void finishWrites(PluginInstance& instance)
     lock.publishPending = false;
     stageSettings(instance.engine, instance.settings);
     publishControl(instance.engine);
+    instance.writeCount.fetch_add(1, std::memory_order_relaxed);
 }
 
 void drainHandoffIfFree(PluginInstance& instance)

@@ -460,41 +460,82 @@ TEST(EditorWindow, CompactModeResizesAndTellsTheHost)
     EXPECT_EQ(gHostCalls[0].value, 760);
 }
 
-TEST(EditorWindow, CloseIconHidesTheHostFrame)
+// The close icon at full size, as the system sends it.
+void clickCloseIcon(HWND editor)
 {
-    // The host window is only a little larger than the editor: it is the frame.
-    HostWindow host(1300, 820);
-    HostInstance plugin;
-    ASSERT_EQ(plugin.dispatch(kVstEditOpen, 0, 0, host.hwnd), 1);
-    const HWND editor = findEditor(host.hwnd);
-    pumpMessages(20);
-    ASSERT_TRUE(IsWindowVisible(host.hwnd));
     const LPARAM at = MAKELPARAM(1216, 25);
     PostMessageW(editor, WM_LBUTTONDOWN, MK_LBUTTON, at);
     PostMessageW(editor, WM_LBUTTONUP, 0, at);
     pumpMessages(30);
-    EXPECT_FALSE(IsWindowVisible(host.hwnd));
-    EXPECT_TRUE(IsWindow(editor));
+}
+
+TEST(EditorWindow, CloseIconAsksTheHostsFrameToCloseOrHidesAPanel)
+{
+    // A top-level frame, about the editor's size or larger, gets the
+    // ordinary close request and runs its own editor-close: nothing is
+    // hidden behind its back.
+    for (const SIZE size : {SIZE{1300, 820}, SIZE{1500, 1000}}) {
+        HostWindow host(size.cx, size.cy);
+        HostInstance plugin;
+        ASSERT_EQ(plugin.dispatch(kVstEditOpen, 0, 0, host.hwnd), 1);
+        const HWND editor = findEditor(host.hwnd);
+        pumpMessages(20);
+        clickCloseIcon(editor);
+        EXPECT_EQ(host.closeRequests, 1) << size.cx;
+        EXPECT_TRUE(IsWindowVisible(host.hwnd)) << size.cx;
+        EXPECT_TRUE(IsWindowVisible(editor)) << size.cx;
+        plugin.dispatch(kVstEditClose);
+    }
+    // A child panel of a larger frame cannot be asked to close: it is hidden,
+    // and the frame is not asked either.
+    HostWindow top(1400, 900);
+    HostWindow panel(1240, 760, top.hwnd);
+    HostInstance plugin;
+    ASSERT_EQ(plugin.dispatch(kVstEditOpen, 0, 0, panel.hwnd), 1);
+    pumpMessages(20);
+    clickCloseIcon(findEditor(panel.hwnd));
+    EXPECT_FALSE(IsWindowVisible(panel.hwnd));
+    EXPECT_TRUE(IsWindowVisible(top.hwnd));
+    EXPECT_EQ(top.closeRequests + panel.closeRequests, 0);
     plugin.dispatch(kVstEditClose);
 }
 
-TEST(EditorWindow, IdleEditorIsNotRepaintedBySignalItIs)
+// Runs only the editor's timer for 120 ms: true when it asked for a repaint.
+bool timerTicksInvalidate(HWND editor)
+{
+    const ULONGLONG end = GetTickCount64() + 120;
+    do {
+        MSG msg;
+        while (PeekMessageW(&msg, editor, WM_TIMER, WM_TIMER, PM_REMOVE)) DispatchMessageW(&msg);
+        Sleep(5);
+    } while (GetTickCount64() < end);
+    return GetUpdateRect(editor, nullptr, FALSE) != FALSE;
+}
+
+// The timer repaints while signal flows and once after anything the frame
+// shows changed, whatever the signal; an idle editor that nothing changes is
+// not repainted.
+TEST(EditorWindow, TimerRepaintsForSignalAndForAnyChangeNotForAnIdleEditor)
 {
     OpenEditor open;
     UpdateWindow(open.editor);
     ValidateRect(open.editor, nullptr);
-    auto timerTicksInvalidate = [&] {
-        const ULONGLONG end = GetTickCount64() + 120;
-        do {
-            MSG msg;
-            while (PeekMessageW(&msg, open.editor, WM_TIMER, WM_TIMER, PM_REMOVE)) DispatchMessageW(&msg);
-            Sleep(5);
-        } while (GetTickCount64() < end);
-        return GetUpdateRect(open.editor, nullptr, FALSE) != FALSE;
+    EXPECT_FALSE(timerTicksInvalidate(open.editor));
+    const struct {
+        const char* what;
+        void (*change)(HostInstance&);
+    } changes[] = {
+        {"host program change", [](HostInstance& p) { p.dispatch(kVstSetProgram, 0, 5); }},
+        {"host parameter change", [](HostInstance& p) { p.set(82, 0.8f); }},
     };
-    EXPECT_FALSE(timerTicksInvalidate());
+    for (const auto& c : changes) {
+        c.change(open.plugin);
+        EXPECT_TRUE(timerTicksInvalidate(open.editor)) << c.what;
+        UpdateWindow(open.editor); // painted: the frame shows it now
+        EXPECT_FALSE(timerTicksInvalidate(open.editor)) << c.what;
+    }
     playSine(open.plugin, 4, 0.25f);
-    EXPECT_TRUE(timerTicksInvalidate());
+    EXPECT_TRUE(timerTicksInvalidate(open.editor));
 }
 
 TEST(EditorWindow, DestroyingTheHostWindowLeavesNothingBehind)
@@ -742,6 +783,183 @@ TEST(EditorInteraction, ResumeEqClearsTheShieldAndItsOverlay)
     for (int b = 0; b < 4; ++b) open.plugin.process(inL, inR, outL, outR);
     EXPECT_NE(outL, inL); // processed again
 }
+// The requests of one instance's host callback since the calls were cleared.
+std::vector<HostCall> callsOf(VstEffectRecord* effect)
+{
+    std::vector<HostCall> out;
+    for (const HostCall& c : gHostCalls)
+        if (c.effect == effect) out.push_back(c);
+    return out;
+}
+
+TEST(EditorInteraction, EditsReachTheHostBetweenBeginAndEndEdit)
+{
+    OpenEditor open;
+    gHostCalls.clear();
+    open.click(978, 684); // SCALE pressed, not turned: nothing
+    EXPECT_TRUE(callsOf(open.plugin.effect).empty());
+    open.drag(978, 684, 978, 652); // turned up
+    const std::vector<HostCall> drag = callsOf(open.plugin.effect);
+    ASSERT_GE(drag.size(), 3u);
+    EXPECT_EQ(drag.front().opcode, kVstHostBeginEdit);
+    EXPECT_EQ(drag.back().opcode, kVstHostEndEdit);
+    for (size_t i = 1; i + 1 < drag.size(); ++i) EXPECT_EQ(drag[i].opcode, kVstHostAutomate) << i;
+    for (const HostCall& c : drag) EXPECT_EQ(c.index, 80);
+
+    // Two wheel notches: one gesture, over once the wheel rests.
+    gHostCalls.clear();
+    open.wheel(978, 684, 120);
+    open.wheel(978, 684, 120);
+    std::vector<int> opcodes;
+    for (const HostCall& c : callsOf(open.plugin.effect)) opcodes.push_back(c.opcode);
+    EXPECT_EQ(opcodes, (std::vector<int>{kVstHostBeginEdit, kVstHostAutomate, kVstHostAutomate}));
+    pumpMessages(600);
+    ASSERT_EQ(callsOf(open.plugin.effect).size(), 4u);
+    EXPECT_EQ(callsOf(open.plugin.effect).back().opcode, kVstHostEndEdit);
+
+    // A typed value: begin, automation, end.
+    gHostCalls.clear();
+    open.click(408, 684);
+    for (WPARAM k : {WPARAM('3'), WPARAM('0'), WPARAM('0'), WPARAM(VK_RETURN)}) open.key(k);
+    opcodes.clear();
+    for (const HostCall& c : callsOf(open.plugin.effect)) opcodes.push_back(c.opcode);
+    EXPECT_EQ(opcodes, (std::vector<int>{kVstHostBeginEdit, kVstHostAutomate, kVstHostEndEdit}));
+}
+
+TEST(EditorInteraction, ATypedValueNeverGoesToABandOffTheScreen)
+{
+    OpenEditor open(gPlugin, 1);
+    open.click(408, 684); // band 1's FREQ
+    open.click(216, 616); // band 3's cell: band 1's knobs are gone
+    const std::vector<float> before = open.plugin.params();
+    for (WPARAM k : {WPARAM('5'), WPARAM('0'), WPARAM('0'), WPARAM(VK_RETURN)}) open.key(k);
+    EXPECT_EQ(open.plugin.params(), before);
+}
+
+// Pixels of two frames that differ by more than 8 in a channel.
+size_t differingPixels(const Frame& a, const Frame& b)
+{
+    size_t n = 0;
+    for (size_t i = 0; i < a.pixels.size() && i < b.pixels.size(); ++i) {
+        const uint32_t p = a.pixels[i], q = b.pixels[i];
+        for (int shift : {0, 8, 16}) {
+            if (std::abs(int(p >> shift & 0xFF) - int(q >> shift & 0xFF)) > 8) {
+                ++n;
+                break;
+            }
+        }
+    }
+    return n;
+}
+
+TEST(EditorInteraction, AnUnfinishedTypeInExpiresOnItsOwn)
+{
+    OpenEditor open;
+    const Frame idle = open.frame();
+    open.click(408, 684); // FREQ
+    open.key('7');
+    EXPECT_GE(pixelsNear(open.frame(), 340, 630, 480, 656, 0xEEAE5C), 50); // the bubble
+    pumpMessages(8300); // eight seconds without a key
+    EXPECT_EQ(pixelsNear(open.frame(), 340, 630, 480, 656, 0xEEAE5C), 0);
+    EXPECT_EQ(differingPixels(idle, open.frame()), 0u); // nor the target's ring
+    ValidateRect(open.editor, nullptr);
+    EXPECT_FALSE(timerTicksInvalidate(open.editor)); // and no more repaints
+    const float freq = open.plugin.get(5);
+    open.key('8'); // nothing to type into any more
+    open.key(VK_RETURN);
+    EXPECT_EQ(open.plugin.get(5), freq);
+    EXPECT_EQ(pixelsNear(open.frame(), 340, 630, 480, 656, 0xEEAE5C), 0);
+}
+
+TEST(EditorInteraction, HoverLooksGoWhenThePointerLeaves)
+{
+    OpenEditor open;
+    const Frame idle = open.frame();
+    const POINT away{GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1};
+    for (const POINT at : {POINT{408, 684}, POINT{1216, 25}}) {
+        POINT screen = at;
+        ClientToScreen(open.editor, &screen);
+        SetCursorPos(screen.x, screen.y); // where the system's leave tracking looks
+        open.post(WM_MOUSEMOVE, 0, at.x, at.y);
+        pumpMessages(40);
+        EXPECT_GT(differingPixels(idle, open.frame()), 10u) << at.x;
+        SetCursorPos(away.x, away.y);
+        pumpMessages(800);
+        EXPECT_EQ(differingPixels(idle, open.frame()), 0u) << at.x;
+    }
+}
+
+TEST(EditorInteraction, PressingAKnobWithoutTurningItLeavesNoUndoStep)
+{
+    OpenEditor open;
+    open.click(806, 588); // ON: band 1 on
+    ASSERT_EQ(open.plugin.get(0), 1.0f);
+    open.click(408, 684); // FREQ pressed, not turned
+    holdControl(true);
+    open.key('Z'); // undoes the ON, not an empty step of the knob
+    holdControl(false);
+    EXPECT_EQ(open.plugin.get(0), 0.0f);
+}
+
+// The type-in bubble in the rows of its outline's straight edges: the clear
+// columns between the outline and the text on either side, and the text's
+// width; -1 where nothing was found.
+struct BubbleText {
+    int leftMargin = -1, rightMargin = -1, width = -1;
+};
+BubbleText measureBubble(const Frame& f, int x0, int x1)
+{
+    auto orange = [&](int x) {
+        for (int y = 638; y < 648; ++y) {
+            const uint32_t p = f.at(x, y);
+            const int r = int(p >> 16 & 0xFF), b = int(p & 0xFF);
+            if (r > 0x60 && r > b + 0x30) return true;
+        }
+        return false;
+    };
+    BubbleText t;
+    int x = x0;
+    while (x < x1 && !orange(x)) ++x;
+    while (x < x1 && orange(x)) ++x; // the outline's left edge
+    const int leftEdge = x;
+    while (x < x1 && !orange(x)) ++x;
+    const int textLeft = x;
+    x = x1 - 1;
+    while (x > x0 && !orange(x)) --x;
+    while (x > x0 && orange(x)) --x; // its right edge
+    const int rightEdge = x;
+    while (x > x0 && !orange(x)) --x;
+    if (textLeft >= x1 || x <= x0 || x < textLeft) return t;
+    t.leftMargin = textLeft - leftEdge;
+    t.rightMargin = rightEdge - x;
+    t.width = x - textLeft + 1;
+    return t;
+}
+
+// Every typed digit shows: the text grows with each, up to ten, and keeps
+// clear of the outline (a text cut at the edges, or cut short, does not).
+TEST(EditorInteraction, TheTypeInBubbleFitsTenDigits)
+{
+    OpenEditor open;
+    for (const int knobX : {408, 1172}) { // FREQ, and OUTPUT near the window's right edge
+        open.click(knobX, 684);
+        for (char c : std::string("1234567")) open.key(WPARAM(c));
+        int width = 0;
+        for (char c : std::string("890")) {
+            open.key(WPARAM(c));
+            const Frame frame = open.frame();
+            saveFrame(frame, "bubble-" + std::to_string(knobX));
+            // The bubble's rows are 632 to 653 above these knobs.
+            const BubbleText t = measureBubble(frame, knobX - 120, std::min(knobX + 120, 1240));
+            EXPECT_GE(t.leftMargin, 3) << knobX;
+            EXPECT_GE(t.rightMargin, 3) << knobX;
+            EXPECT_GE(t.width, width + 3) << knobX << ": the last digit does not show";
+            width = t.width;
+        }
+        open.key(VK_ESCAPE);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)

@@ -1,5 +1,5 @@
-// What the Windows editor tests share: the host's top-level window that the
-// editor opens in, and the message pump that drives it.
+// What the Windows editor tests share: the host's window that the editor
+// opens in, and the message pump that drives it.
 #pragma once
 
 #include <windows.h>
@@ -7,10 +7,13 @@
 // Runs the messages waiting for this thread's windows for `ms` milliseconds.
 void pumpMessages(DWORD ms);
 
-// The host's window that the editor opens in.
+// The host's window that the editor opens in: a top-level window, or a
+// child panel of `parent`. A close request (WM_CLOSE) is counted and left
+// to the test, as a host runs its own editor-close for it.
 struct HostWindow {
     HWND hwnd = nullptr;
-    explicit HostWindow(int w = 1400, int h = 900);
+    int closeRequests = 0;
+    explicit HostWindow(int w = 1400, int h = 900, HWND parent = nullptr);
     ~HostWindow();
     HostWindow(const HostWindow&) = delete;
     HostWindow& operator=(const HostWindow&) = delete;

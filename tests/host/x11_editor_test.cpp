@@ -5,6 +5,7 @@
 // through its entry point.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -325,10 +326,40 @@ TEST_F(X11Editor, SizeIconResizesTheWindowAndAsksTheHost)
     destroyHostWindow(host);
 }
 
-TEST_F(X11Editor, CloseIconHidesTheHostFrameOrTheParent)
+TEST_F(X11Editor, CloseIconAsksTheHostsFrameToCloseOrHidesIt)
 {
     {
-        // A top-level window that is the editor's size: the host's frame goes.
+        // A top-level frame of about the editor's size that takes the window
+        // manager's close request gets it and closes the editor its own way:
+        // nothing is hidden behind its back.
+        HostInstance plugin;
+        const XWindow host = createHostWindow(1240 + 139, 760 + 139);
+        acceptCloseRequests(host);
+        const XWindow editor = openEditorInto(plugin, host);
+        ASSERT_NE(editor, 0u);
+        clickAt(editor, 1216, 25);
+        EXPECT_TRUE(idleUntil(plugin, [&] { return takeCloseRequests(host) == 1; }));
+        EXPECT_TRUE(isMapped(host));
+        EXPECT_TRUE(isMapped(editor));
+        plugin.dispatch(kVstEditClose);
+        destroyHostWindow(host);
+    }
+    {
+        // A larger top level that takes the request, holding the editor
+        // itself: the editor's parent is the frame, and is asked too.
+        HostInstance plugin;
+        const XWindow host = createHostWindow(1240 + 300, 760 + 200);
+        acceptCloseRequests(host);
+        const XWindow editor = openEditorInto(plugin, host);
+        ASSERT_NE(editor, 0u);
+        clickAt(editor, 1216, 25);
+        EXPECT_TRUE(idleUntil(plugin, [&] { return takeCloseRequests(host) == 1; }));
+        EXPECT_TRUE(isMapped(host));
+        plugin.dispatch(kVstEditClose);
+        destroyHostWindow(host);
+    }
+    {
+        // A top-level frame that takes no close request: hidden.
         HostInstance plugin;
         const XWindow host = createHostWindow(1240 + 139, 760 + 139);
         const XWindow editor = openEditorInto(plugin, host);
@@ -339,15 +370,18 @@ TEST_F(X11Editor, CloseIconHidesTheHostFrameOrTheParent)
         destroyHostWindow(host);
     }
     {
-        // A larger top level with the editor in a panel of its own: only the panel goes.
+        // A larger top level with the editor in a panel of its own: only the
+        // panel goes, and the top level is not asked to close.
         HostInstance plugin;
         const XWindow top = createHostWindow(1240 + 140, 760 + 20);
+        acceptCloseRequests(top);
         const XWindow panel = createHostWindow(1240, 760, top);
         const XWindow editor = openEditorInto(plugin, panel);
         ASSERT_NE(editor, 0u);
         clickAt(editor, 1216, 25);
         EXPECT_TRUE(idleUntil(plugin, [&] { return !isMapped(panel); }));
         EXPECT_TRUE(isMapped(top));
+        EXPECT_EQ(takeCloseRequests(top), 0);
         plugin.dispatch(kVstEditClose);
         destroyHostWindow(top);
     }
@@ -575,6 +609,301 @@ TEST_F(X11Editor, FaultInTheWindowProcedureEndsOneCallOnly)
     clickAt(editor, 1196, 25);
     EXPECT_TRUE(idleUntil(effect, [&] { return geometryOf(editor).width == 992; }));
     dispatch(kVstEditClose);
+    destroyHostWindow(host);
+}
+
+// Pixels of two pictures that differ by more than 8 in a channel, inside
+// [x0, x1) x [y0, y1).
+size_t differingPixels(const Picture& a, const Picture& b, int x0 = 0, int y0 = 0, int x1 = 1240, int y1 = 760)
+{
+    size_t n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) n += colourDistance(a.at(x, y), b.at(x, y)) > 8 ? 1 : 0;
+    return n;
+}
+
+// The host hears of each gesture between a begin and an end edit of the
+// parameter; a knob pressed and not turned tells it nothing.
+TEST_F(X11Editor, EditsReachTheHostBetweenBeginAndEndEdit)
+{
+    HostInstance plugin;
+    const XWindow host = createHostWindow(1240, 760);
+    const XWindow editor = openEditorInto(plugin, host);
+    ASSERT_NE(editor, 0u);
+    gRequests.clear();
+    clickAt(editor, kScaleKnobX, kKnobY);
+    idleFor(plugin, 40);
+    EXPECT_TRUE(gRequests.empty());
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(600)); // not a double click
+    pointerTo(editor, kScaleKnobX, kKnobY);
+    buttonDown(1);
+    idleFor(plugin, 20);
+    for (int step = 1; step <= 4; ++step) {
+        pointerTo(editor, kScaleKnobX, kKnobY - 8 * step);
+        idleFor(plugin, 10);
+    }
+    buttonUp(1);
+    idleFor(plugin, 40);
+    ASSERT_GE(gRequests.size(), 3u);
+    EXPECT_EQ(gRequests.front().opcode, kVstHostBeginEdit);
+    EXPECT_EQ(gRequests.back().opcode, kVstHostEndEdit);
+    for (size_t i = 1; i + 1 < gRequests.size(); ++i) EXPECT_EQ(gRequests[i].opcode, kVstHostAutomate) << i;
+    for (const HostRequest& r : gRequests) EXPECT_EQ(r.index, 80);
+    EXPECT_NEAR(plugin.get(80), 0.5f + 32 * 0.00625f, 1e-5f);
+
+    // Two wheel notches: one gesture, over once the wheel rests.
+    gRequests.clear();
+    wheelAt(editor, kScaleKnobX, kKnobY, true);
+    wheelAt(editor, kScaleKnobX, kKnobY, true);
+    idleFor(plugin, 100);
+    std::vector<int> opcodes;
+    for (const HostRequest& r : gRequests) opcodes.push_back(r.opcode);
+    EXPECT_EQ(opcodes, (std::vector<int>{kVstHostBeginEdit, kVstHostAutomate, kVstHostAutomate}));
+    idleFor(plugin, 600);
+    ASSERT_EQ(gRequests.size(), 4u);
+    EXPECT_EQ(gRequests.back().opcode, kVstHostEndEdit);
+    plugin.dispatch(kVstEditClose);
+    destroyHostWindow(host);
+}
+
+TEST_F(X11Editor, KeysTheEditorDoesNotUseGoToTheHostThatKeepsTheFocus)
+{
+    HostInstance plugin;
+    const XWindow host = createHostWindow(1240, 760);
+    selectKeyEvents(host);
+    const XWindow editor = openEditorInto(plugin, host);
+    ASSERT_NE(editor, 0u);
+    focusWindow(host);
+    // A click that opens no type-in leaves the focus with the host; Space,
+    // which the editor does not use, reaches the host although the pointer
+    // is over the editor; Ctrl+Z stays the editor's (only Ctrl goes on).
+    clickAt(editor, cellX(2), cellY(2));
+    idleFor(plugin, 40);
+    EXPECT_EQ(inputFocus(), host);
+    typeKey(XK_space);
+    idleFor(plugin, 40);
+    EXPECT_EQ(takeKeyPresses(host), (std::vector<unsigned long>{XK_space}));
+    typeKey(XK_z, false, true);
+    idleFor(plugin, 40);
+    EXPECT_EQ(takeKeyPresses(host), (std::vector<unsigned long>{XK_Control_L}));
+
+    // A knob press opens the type-in: the editor holds the focus while the
+    // value is typed, keeps the keys it types with and hands on the rest...
+    clickAt(editor, kFreqKnobX, kKnobY);
+    ASSERT_TRUE(idleUntil(plugin, [&] { return inputFocus() == editor; }));
+    pointerAway(); // keys follow the focus now, not the pointer
+    for (unsigned long key : {XK_2, XK_0, XK_space, XK_0}) typeKey(key);
+    idleFor(plugin, 40);
+    EXPECT_EQ(takeKeyPresses(host), (std::vector<unsigned long>{XK_space}));
+    // ...and gives the focus back once the value is in.
+    typeKey(XK_Return);
+    ASSERT_TRUE(idleUntil(plugin, [&] { return std::fabs(plugin.get(25) - normalisedFrequency(200.0f)) < 1e-5f; }));
+    EXPECT_TRUE(idleUntil(plugin, [&] { return inputFocus() == host; }));
+    typeKey(XK_space);
+    idleFor(plugin, 40);
+    EXPECT_EQ(takeKeyPresses(host), (std::vector<unsigned long>{XK_space}));
+    plugin.dispatch(kVstEditClose);
+    destroyHostWindow(host);
+}
+
+TEST_F(X11Editor, ATypedValueNeverGoesToABandOffTheScreen)
+{
+    HostInstance plugin;
+    const XWindow host = createHostWindow(1240, 760);
+    selectKeyEvents(host);
+    const XWindow editor = openEditorInto(plugin, host);
+    ASSERT_NE(editor, 0u);
+    clickAt(editor, kFreqKnobX, kKnobY); // band 1's FREQ
+    idleFor(plugin, 40);
+    clickAt(editor, cellX(2), cellY(2)); // band 3 selected: band 1's knobs are gone
+    idleFor(plugin, 40);
+    const std::vector<float> before = plugin.params();
+    for (unsigned long key : {XK_5, XK_0, XK_0, XK_Return}) typeKey(key);
+    idleFor(plugin, 60);
+    EXPECT_EQ(plugin.params(), before);
+    EXPECT_EQ(takeKeyPresses(host).size(), 4u); // they were the host's keys
+    plugin.dispatch(kVstEditClose);
+    destroyHostWindow(host);
+}
+
+TEST_F(X11Editor, AnUnfinishedTypeInExpiresOnItsOwn)
+{
+    HostInstance plugin;
+    const XWindow host = createHostWindow(1240, 760);
+    const XWindow editor = openEditorInto(plugin, host);
+    ASSERT_NE(editor, 0u);
+    pointerTo(editor, kFreqKnobX, kKnobY);
+    idleFor(plugin, 40);
+    const Picture pointed = readPicture(editor);
+    buttonDown(1);
+    buttonUp(1);
+    typeKey(XK_7);
+    idleFor(plugin, 60);
+    EXPECT_GT(differingPixels(pointed, readPicture(editor)), 200u); // the bubble and the target's ring
+    // Eight seconds without a key: the bubble and the ring go with no input at all.
+    idleFor(plugin, 8300);
+    EXPECT_EQ(differingPixels(pointed, readPicture(editor)), 0u);
+    EXPECT_NE(inputFocus(), editor);
+    plugin.dispatch(kVstEditClose);
+    destroyHostWindow(host);
+}
+
+TEST_F(X11Editor, HoverLooksGoWhenThePointerLeaves)
+{
+    HostInstance plugin;
+    const XWindow host = createHostWindow(1240, 760);
+    const XWindow editor = openEditorInto(plugin, host);
+    ASSERT_NE(editor, 0u);
+    idleFor(plugin, 40);
+    const Picture idle = readPicture(editor);
+    for (const auto& at : {std::make_pair(kFreqKnobX, kKnobY), std::make_pair(1216, 25), std::make_pair(500, 25)}) {
+        pointerTo(editor, at.first, at.second);
+        idleFor(plugin, 40);
+        EXPECT_GT(differingPixels(idle, readPicture(editor)), 10u) << at.first << "," << at.second;
+        pointerAway();
+        idleFor(plugin, 40);
+        EXPECT_EQ(differingPixels(idle, readPicture(editor)), 0u) << at.first << "," << at.second;
+    }
+    plugin.dispatch(kVstEditClose);
+    destroyHostWindow(host);
+}
+
+TEST_F(X11Editor, PressingAKnobWithoutTurningItLeavesNoUndoStep)
+{
+    HostInstance plugin;
+    const XWindow host = createHostWindow(1240, 760);
+    const XWindow editor = openEditorInto(plugin, host);
+    ASSERT_NE(editor, 0u);
+    clickAt(editor, 806, 588); // ON: band 1 on
+    ASSERT_TRUE(idleUntil(plugin, [&] { return plugin.get(0) == 1.0f; }));
+    clickAt(editor, kFreqKnobX, kKnobY);
+    idleFor(plugin, 40);
+    typeKey(XK_z, false, true); // undoes the ON, not an empty step of the knob
+    EXPECT_TRUE(idleUntil(plugin, [&] { return plugin.get(0) == 0.0f; }));
+    plugin.dispatch(kVstEditClose);
+    destroyHostWindow(host);
+}
+
+// The type-in bubble in the rows of its outline's straight edges: the clear
+// columns between the outline and the text on either side, and the text's
+// width; -1 where nothing was found.
+struct BubbleText {
+    int leftMargin = -1, rightMargin = -1, width = -1;
+};
+BubbleText measureBubble(const Picture& p, int x0, int x1)
+{
+    auto orange = [&](int x) {
+        for (int y = 638; y < 648; ++y) {
+            const Rgb c = p.at(x, y);
+            if (c.r > 0x60 && c.r > c.b + 0x30) return true;
+        }
+        return false;
+    };
+    BubbleText t;
+    int x = x0;
+    while (x < x1 && !orange(x)) ++x;
+    while (x < x1 && orange(x)) ++x; // the outline's left edge
+    const int leftEdge = x;
+    while (x < x1 && !orange(x)) ++x;
+    const int textLeft = x;
+    x = x1 - 1;
+    while (x > x0 && !orange(x)) --x;
+    while (x > x0 && orange(x)) --x; // its right edge
+    const int rightEdge = x;
+    while (x > x0 && !orange(x)) --x;
+    if (textLeft >= x1 || x <= x0 || x < textLeft) return t;
+    t.leftMargin = textLeft - leftEdge;
+    t.rightMargin = rightEdge - x;
+    t.width = x - textLeft + 1;
+    return t;
+}
+
+// Every typed digit shows: the text grows with each, up to ten, and keeps
+// clear of the outline (a text cut at the edges, or cut short, does not).
+TEST_F(X11Editor, TheTypeInBubbleFitsTenDigits)
+{
+    HostInstance plugin;
+    const XWindow host = createHostWindow(1240, 760);
+    const XWindow editor = openEditorInto(plugin, host);
+    ASSERT_NE(editor, 0u);
+    for (const int knobX : {kFreqKnobX, 1172}) { // FREQ, and OUTPUT near the window's right edge
+        clickAt(editor, knobX, kKnobY);
+        idleFor(plugin, 40);
+        pointerAway();
+        for (unsigned long key : {XK_1, XK_2, XK_3, XK_4, XK_5, XK_6, XK_7}) typeKey(key);
+        int width = 0;
+        for (unsigned long key : {XK_8, XK_9, XK_0}) {
+            typeKey(key);
+            idleFor(plugin, 60);
+            // The bubble's rows are 632 to 653 above these knobs.
+            const BubbleText t = measureBubble(readPicture(editor), knobX - 120, std::min(knobX + 120, 1240));
+            EXPECT_GE(t.leftMargin, 3) << knobX;
+            EXPECT_GE(t.rightMargin, 3) << knobX;
+            EXPECT_GE(t.width, width + 3) << knobX << ": the last digit does not show";
+            width = t.width;
+        }
+        typeKey(XK_Escape);
+        idleFor(plugin, 40);
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    }
+    plugin.dispatch(kVstEditClose);
+    destroyHostWindow(host);
+}
+
+TEST_F(X11Editor, ChangesFromTheHostShowWithoutSignal)
+{
+    HostInstance plugin;
+    const XWindow host = createHostWindow(1240, 760);
+    const XWindow editor = openEditorInto(plugin, host);
+    ASSERT_NE(editor, 0u);
+    idleFor(plugin, 40);
+    const Picture start = readPicture(editor);
+    plugin.dispatch(kVstSetProgram, 0, 5);
+    idleFor(plugin, 60);
+    const Picture programmed = readPicture(editor);
+    // The same frame as an editor opened on program 5.
+    HostInstance fresh;
+    fresh.dispatch(kVstSetProgram, 0, 5);
+    const XWindow freshHost = createHostWindow(1240, 760);
+    const XWindow freshEditor = openEditorInto(fresh, freshHost);
+    ASSERT_NE(freshEditor, 0u);
+    EXPECT_GT(differingPixels(start, programmed), 1000u);
+    EXPECT_EQ(differingPixels(programmed, readPicture(freshEditor)), 0u);
+    fresh.dispatch(kVstEditClose);
+    destroyHostWindow(freshHost);
+    // A parameter the host automates: the OUTPUT knob and its value move.
+    plugin.set(82, 0.9f);
+    idleFor(plugin, 60);
+    EXPECT_GT(differingPixels(programmed, readPicture(editor), 1120, 640, 1230, 720), 50u);
+    plugin.dispatch(kVstEditClose);
+    destroyHostWindow(host);
+}
+
+TEST_F(X11Editor, AFaultInSilenceShowsItsOverlayAtOnce)
+{
+#if defined(ORVANE_SANITIZED)
+    GTEST_SKIP() << "the sanitizers own the fault signals";
+#endif
+    if (!gFaultPlugin.handle) GTEST_SKIP() << "needs --fault-plugin";
+    using ArmFault = void (*)(const void* record, int entry, int kind);
+    const auto arm = reinterpret_cast<ArmFault>(findModuleSymbol(gFaultPlugin, "orvaneTestArmFault"));
+    ASSERT_NE(arm, nullptr);
+    constexpr int kDispatcher = 0, kAccessViolation = 1;
+    VstEffectRecord* effect = gFaultPlugin.vstPluginMain(testHostCallback);
+    ASSERT_NE(effect, nullptr);
+    const XWindow host = createHostWindow(1240, 760);
+    ASSERT_EQ(effect->dispatcher(effect, kVstEditOpen, 0, 0, windowPointer(host), 0.0f), 1);
+    const XWindow editor = childrenOf(host).at(0);
+    idleFor(effect, 60);
+    const Picture normal = readPicture(editor);
+    arm(effect, kDispatcher, kAccessViolation);
+    effect->dispatcher(effect, kVstGetVendorVersion, 0, 0, nullptr, 0.0f); // trips the shield
+    idleFor(effect, 60);
+    const Picture shielded = readPicture(editor);
+    EXPECT_GT(differingPixels(normal, shielded), 100000u); // dimmed by the overlay
+    effect->dispatcher(effect, kVstEditClose, 0, 0, nullptr, 0.0f);
+    effect->dispatcher(effect, kVstClose, 0, 0, nullptr, 0.0f);
     destroyHostWindow(host);
 }
 

@@ -189,3 +189,60 @@ std::vector<int> takeButtonEvents(XWindow window)
         out.push_back(ev.type == ButtonPress ? int(ev.xbutton.button) : -int(ev.xbutton.button));
     return out;
 }
+
+namespace {
+
+void addEventMask(XWindow window, long mask)
+{
+    XWindowAttributes a{};
+    XGetWindowAttributes(gDisplay, window, &a);
+    XSelectInput(gDisplay, window, a.your_event_mask | mask);
+    XSync(gDisplay, False);
+}
+
+} // namespace
+
+void selectKeyEvents(XWindow window) { addEventMask(window, KeyPressMask); }
+
+std::vector<unsigned long> takeKeyPresses(XWindow window)
+{
+    std::vector<unsigned long> out;
+    XSync(gDisplay, False);
+    XEvent ev;
+    while (XCheckWindowEvent(gDisplay, window, KeyPressMask, &ev)) out.push_back(XLookupKeysym(&ev.xkey, 0));
+    return out;
+}
+
+XWindow inputFocus()
+{
+    Window focus = 0;
+    int revert = 0;
+    XSync(gDisplay, False);
+    XGetInputFocus(gDisplay, &focus, &revert);
+    return focus;
+}
+
+void focusWindow(XWindow window)
+{
+    XSetInputFocus(gDisplay, window, RevertToPointerRoot, CurrentTime);
+    XSync(gDisplay, False);
+}
+
+void acceptCloseRequests(XWindow window)
+{
+    Atom deleteWindow = XInternAtom(gDisplay, "WM_DELETE_WINDOW", False);
+    XSetWMProtocols(gDisplay, window, &deleteWindow, 1);
+    XSync(gDisplay, False);
+}
+
+int takeCloseRequests(XWindow window)
+{
+    const Atom protocols = XInternAtom(gDisplay, "WM_PROTOCOLS", False);
+    const Atom deleteWindow = XInternAtom(gDisplay, "WM_DELETE_WINDOW", False);
+    int count = 0;
+    XSync(gDisplay, False);
+    XEvent ev;
+    while (XCheckTypedWindowEvent(gDisplay, window, ClientMessage, &ev))
+        if (ev.xclient.message_type == protocols && Atom(ev.xclient.data.l[0]) == deleteWindow) ++count;
+    return count;
+}

@@ -63,3 +63,17 @@ void flushInput();
 // window selects them, and each taken event is +button (press) or -button.
 void selectButtonEvents(XWindow window);
 std::vector<int> takeButtonEvents(XWindow window);
+
+// Key presses that reach a host window itself, as key symbols.
+void selectKeyEvents(XWindow window);
+std::vector<unsigned long> takeKeyPresses(XWindow window);
+
+// The keyboard focus: the window that has it (1 for PointerRoot), and
+// giving it to a window.
+XWindow inputFocus();
+void focusWindow(XWindow window);
+
+// A top-level window that takes the window manager's close request
+// (WM_DELETE_WINDOW in its WM_PROTOCOLS), and the requests it received.
+void acceptCloseRequests(XWindow window);
+int takeCloseRequests(XWindow window);

@@ -1,14 +1,17 @@
 // An instance driven through the editor's own event records, with a host
-// callback that records the automation and size requests it receives.
+// callback that records the automation, edit gesture and size requests it
+// receives.
 #pragma once
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "editor/editor_events.h"
 #include "editor/editor_layout.h"
 #include "plugin/parameter_writes.h"
 #include "plugin/plugin_instance.h"
+#include "platform/platform.h"
 #include "plugin/programs.h"
 #include "test_folder.h"
 
@@ -36,7 +39,7 @@ inline intptr_t recordingHost(orvane::VstEffectRecord*, int32_t opcode, int32_t 
 struct EditorFixture {
     TestFolder folder; // session saves go here
     orvane::PluginInstance* instance = nullptr;
-    uint64_t clock = 1000; // the tick the events carry
+    uint64_t clock = orvane::millisecondTicks(); // the tick the events carry, as the window's would
 
     EditorFixture()
     {
@@ -71,6 +74,8 @@ struct EditorFixture {
         return send(orvane::EditorEventKind::Wheel, x, y, shift, delta);
     }
     orvane::EditorReaction key(int vk, bool ctrl = false) { return send(orvane::EditorEventKind::KeyDown, 0, 0, false, 0, vk, ctrl); }
+    // The repaint timer's tick at the present clock: true when it repaints.
+    bool tick() { return orvane::editorTimerTick(*instance, clock); }
     void click(orvane::DesignRect r)
     {
         press((r.left + r.right) / 2, (r.top + r.bottom) / 2);
@@ -80,6 +85,22 @@ struct EditorFixture {
     float param(int id) const { return orvane::paramValue(*instance, id); }
     orvane::EngineSettings settings() const { return instance->settings; }
     orvane::EditorState& editor() { return instance->editor; }
+
+    // Edit gestures and automation as a text: "B5 A5 E5" is begin edit,
+    // automate and end edit of parameter 5, in the order they came.
+    static std::string gestureLog()
+    {
+        std::string out;
+        for (const HostRequest& r : recordedRequests()) {
+            const char* kind = r.opcode == orvane::kVstHostBeginEdit ? "B"
+                             : r.opcode == orvane::kVstHostEndEdit   ? "E"
+                             : r.opcode == orvane::kVstHostAutomate  ? "A"
+                                                                     : nullptr;
+            if (!kind) continue;
+            out += (out.empty() ? "" : " ") + std::string(kind) + std::to_string(r.index);
+        }
+        return out;
+    }
 
     // Automation requests (opcode 0) as (index, value) pairs.
     std::vector<std::pair<int, float>> automation() const

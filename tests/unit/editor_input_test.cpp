@@ -3,11 +3,13 @@
 // undone, and the type-in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
 #include "editor/edit_commits.h"
 #include "editor/editor_gestures.h"
+#include "editor/frame_snapshot.h"
 #include "plugin/factory_presets.h"
 #include "plugin/guarded_entry.h"
 #include "plugin/state_chunk.h"
@@ -31,10 +33,31 @@ bool lastAutomationIs(const EditorFixture& f, int id, float value)
     return false;
 }
 
+// Every automation request sits inside a begin and end edit of its
+// parameter, and every begin has its end.
+void expectBalancedGestures(const char* what)
+{
+    std::vector<int> open;
+    for (const HostRequest& r : recordedRequests()) {
+        if (r.opcode == kVstHostBeginEdit) {
+            EXPECT_EQ(std::count(open.begin(), open.end(), r.index), 0) << what << ": " << r.index << " begun twice";
+            open.push_back(r.index);
+        } else if (r.opcode == kVstHostEndEdit) {
+            const auto it = std::find(open.begin(), open.end(), r.index);
+            ASSERT_NE(it, open.end()) << what << ": end without begin for " << r.index;
+            open.erase(it);
+        } else if (r.opcode == kVstHostAutomate) {
+            EXPECT_EQ(std::count(open.begin(), open.end(), r.index), 1) << what << ": automation outside a gesture";
+        }
+    }
+    EXPECT_TRUE(open.empty()) << what << ": a gesture was left open";
+}
+
 TEST(EditorGestures, PressesSetParametersReportThemAndTakeSnapshots)
 {
     EditorFixture f;
     const int b = 0; // the selected band
+    commitParameter(*f.instance, kParamScale, 0.75f); // so that "100%" changes it
     const struct {
         const char* what;
         int x, y;
@@ -69,8 +92,7 @@ TEST(EditorGestures, PressesSetParametersReportThemAndTakeSnapshots)
     }
     // SOLO also switched the band on; the route button did too.
     EXPECT_EQ(f.param(bandParamId(b, kKindOn)), 1.0f);
-    // No begin or end edit requests, only automation.
-    for (const HostRequest& r : recordedRequests()) EXPECT_EQ(r.opcode, kVstHostAutomate);
+    expectBalancedGestures("presses");
 }
 
 TEST(EditorGestures, ProgramButtonsStepAndCanBeUndone)
@@ -228,14 +250,15 @@ TEST(EditorGestures, SizeIconTogglesCompactMode)
     const DesignPoint p = designPointOf(496, 304, f.editor().editorScale);
     EXPECT_EQ(p.x, 620);
     EXPECT_EQ(p.y, 380);
-    EXPECT_TRUE(f.press(1216, 25).hideHostFrame);
+    EXPECT_TRUE(f.press(1216, 25).closeHostFrame);
 }
 
-// Presses a knob to make it the type-in target, then types.
+// Presses a knob to open the type-in on it, then types.
 struct TypeInFixture : EditorFixture {
-    TypeInFixture()
+    TypeInFixture() { open(); }
+    void open(int knob = 0)
     {
-        press(408, 684); // FREQ
+        press(int(kKnobs[knob].cx), int(kKnobs[knob].cy));
         release();
     }
     void type(const std::string& keys)
@@ -257,17 +280,20 @@ TEST(EditorTypeIn, TextRules)
         {"12345678901", "1234567890"}, {"1.2.3", "1.23"},
     };
     for (const auto& c : cases) {
-        f.key(0x1B); // cancel what is there
+        f.open(); // a knob press starts a new text
         f.type(c.keys);
         EXPECT_EQ(f.text(), c.text) << c.keys;
     }
     f.key(0x08);
     EXPECT_EQ(f.text(), "1.2");
+    EXPECT_TRUE(f.key('A').passToSystem);
     EXPECT_TRUE(f.key(0x1B).repaint);
     EXPECT_EQ(f.text(), "");
-    EXPECT_TRUE(f.key(0x1B).passToSystem); // nothing left to cancel
-    EXPECT_TRUE(f.key('A').passToSystem);
-    f.key(0x61); // numeric pad 1
+    EXPECT_EQ(f.editor().typeIn.target, -1); // cancelled: the type-in is closed
+    EXPECT_TRUE(f.key(0x1B).passToSystem);   // nothing left to cancel
+    EXPECT_TRUE(f.key(0x61).passToSystem);   // numeric pad 1 goes to the host now
+    f.open();
+    f.key(0x61);
     EXPECT_EQ(f.text(), "1");
 }
 
@@ -278,11 +304,15 @@ TEST(EditorTypeIn, CommitsInDisplayUnits)
     f.key(0x0D);
     EXPECT_EQ(f.settings().bands[0].freq, 20.0f); // 12.5 Hz clamps to 20 Hz
     EXPECT_EQ(f.text(), "");
+    EXPECT_EQ(f.editor().typeIn.target, -1); // committed: closed until the next knob press
+    EXPECT_TRUE(f.key('2').passToSystem);
+    f.open();
     f.type("2500");
     f.key(0x0D);
     EXPECT_NEAR(f.settings().bands[0].freq, 2500.0f, 0.5f);
     EXPECT_TRUE(lastAutomationIs(f, bandParamId(0, kKindFreq), f.param(bandParamId(0, kKindFreq))));
     EXPECT_EQ(readSessionFile("OrvaneEQ"), buildStateChunk(*f.instance));
+    f.open();
     f.type("-");
     f.key(0x0D); // "-" alone is discarded
     EXPECT_NEAR(f.settings().bands[0].freq, 2500.0f, 0.5f);
@@ -300,7 +330,7 @@ TEST(EditorTypeIn, CommitsInDisplayUnits)
     }
 }
 
-TEST(EditorTypeIn, OldTextExpiresAfterEightSeconds)
+TEST(EditorTypeIn, OldTextExpiresAfterEightSecondsAtAKeyOrOnTheTimer)
 {
     TypeInFixture f;
     f.type("1");
@@ -308,10 +338,35 @@ TEST(EditorTypeIn, OldTextExpiresAfterEightSeconds)
     f.type("2");
     EXPECT_EQ(f.text(), "12");
     f.clock += 8001;
-    f.type("3");
-    EXPECT_EQ(f.text(), "3"); // the old text went when the key arrived
-    f.press(centreX(bandMatrixCell(3)), centreY(bandMatrixCell(3)));
-    EXPECT_EQ(f.text(), ""); // a band cell clears it, the target stays
+    EXPECT_TRUE(f.key('3').passToSystem); // the old text went when the key arrived, and the key with it
+    EXPECT_EQ(f.text(), "");
+    EXPECT_EQ(f.editor().typeIn.target, -1);
+
+    // On the timer, with nobody typing: one repaint takes the bubble away,
+    // then the timer stops repainting.
+    f.open();
+    f.type("5");
+    takeFrameSnapshot(*f.instance); // as a paint takes it
+    f.clock += 4000;
+    EXPECT_TRUE(f.tick()); // typed text on show
+    f.clock += 4001;
+    EXPECT_TRUE(f.tick());
+    EXPECT_EQ(f.text(), "");
+    EXPECT_EQ(f.editor().typeIn.target, -1);
+    takeFrameSnapshot(*f.instance);
+    f.clock += 20;
+    EXPECT_FALSE(f.tick());
+    // A knob pressed and left alone expires as well.
+    f.open();
+    f.clock += 8001;
+    f.tick();
+    EXPECT_EQ(f.editor().typeIn.target, -1);
+
+    // A press on the selected band's cell clears the text and keeps the target.
+    f.open();
+    f.type("7");
+    f.press(centreX(bandMatrixCell(0)), centreY(bandMatrixCell(0)));
+    EXPECT_EQ(f.text(), "");
     EXPECT_EQ(f.editor().typeIn.target, bandParamId(0, kKindFreq));
 }
 
@@ -327,9 +382,211 @@ TEST(EditorTypeIn, HostKeyDownFeedsTheTypeIn)
     EXPECT_EQ(e->dispatcher(e, kVstEditKeyDown, 0, 24, nullptr, 0.0f), 1);
     EXPECT_EQ(f.editor().typeIn.text, "800");
     EXPECT_EQ(e->dispatcher(e, kVstEditKeyDown, 0, 1, nullptr, 0.0f), 1); // back
+    EXPECT_EQ(e->dispatcher(e, kVstEditKeyDown, 'x', 0, nullptr, 0.0f), 0); // not a type-in key
     EXPECT_EQ(e->dispatcher(e, kVstEditKeyDown, 0, 19, nullptr, 0.0f), 1); // enter
     EXPECT_NEAR(f.settings().bands[0].freq, 80.0f, 0.05f);
-    EXPECT_EQ(e->dispatcher(e, kVstEditKeyDown, 'x', 0, nullptr, 0.0f), 0); // not a type-in key
+    EXPECT_EQ(f.gestureLog(), "B5 A5 E5");
+    EXPECT_EQ(e->dispatcher(e, kVstEditKeyDown, '5', 0, nullptr, 0.0f), 0); // committed: the host's again
+}
+
+// What the host hears of each kind of gesture: one begin and one end edit
+// per parameter it changes, around its automation; nothing for a press that
+// changes nothing.
+TEST(EditorHostGestures, BeginAndEndEditAroundEachGesture)
+{
+    const int freqKnobX = int(kKnobs[0].cx), qKnobX = int(kKnobs[2].cx), knobY = int(kKnobs[0].cy);
+    const int nodeX = int(xOfFrequency(32.0f)); // band 1 of program 0, off
+    const struct {
+        const char* what;
+        void (*gesture)(EditorFixture&, int, int, int, int);
+        const char* heard;
+    } cases[] = {
+        {"knob pressed, not turned", [](EditorFixture& f, int x, int, int y, int) { f.press(x, y); f.release(); }, ""},
+        {"knob drag",
+         [](EditorFixture& f, int x, int, int y, int) {
+             f.press(x, y);
+             f.move(x, y - 10);
+             f.move(x, y - 20);
+             f.release();
+         },
+         "B5 A5 A5 E5"},
+        {"node drag turning its band on",
+         [](EditorFixture& f, int, int, int, int node) {
+             f.press(node, 298);
+             f.move(400, 200);
+             f.release();
+         },
+         "B0 A0 B5 A5 B6 A6 E0 E5 E6"},
+        {"node pressed, not moved",
+         [](EditorFixture& f, int, int, int, int node) {
+             commitParameter(*f.instance, bandParamId(0, kKindOn), 1.0f);
+             recordedRequests().clear();
+             f.press(node, 298);
+             f.release();
+         },
+         ""},
+        {"wheel burst, ended by the pause",
+         [](EditorFixture& f, int, int q, int y, int) {
+             for (int notch = 0; notch < 3; ++notch, f.clock += 100) f.wheel(q, y, 120);
+             f.clock += 399; // 499 ms after the last notch
+             f.tick();
+             EXPECT_EQ(f.gestureLog(), "B7 A7 A7 A7");
+             f.clock += 1;
+             f.tick();
+         },
+         "B7 A7 A7 A7 E7"},
+        {"wheel burst ended by another knob's and a press",
+         [](EditorFixture& f, int x, int q, int y, int) {
+             f.wheel(q, y, 120);
+             f.move(x, y);
+             f.wheel(x, y, -120);
+             f.press(1300, 10);
+         },
+         "B7 A7 E7 B5 A5 E5"},
+        {"typed commit",
+         [](EditorFixture& f, int x, int, int y, int) {
+             f.press(x, y);
+             f.release();
+             for (int k : {int('4'), int('0'), int('0'), 0x0D}) f.key(k);
+         },
+         "B5 A5 E5"},
+        {"discrete press", [](EditorFixture& f, int, int, int, int) { f.click(kOnOffButton); }, "B0 A0 E0"},
+        {"window closed in the middle of a drag",
+         [](EditorFixture& f, int x, int, int y, int) {
+             f.press(x, y);
+             f.move(x, y - 10);
+             endEditorWindowInput(*f.instance);
+             f.release(); // never comes, or comes late: nothing more
+         },
+         "B5 A5 E5"},
+    };
+    for (const auto& c : cases) {
+        EditorFixture f;
+        c.gesture(f, freqKnobX, qKnobX, knobY, nodeX);
+        EXPECT_EQ(f.gestureLog(), c.heard) << c.what;
+        expectBalancedGestures(c.what);
+    }
+}
+
+TEST(EditHistory, APressThatChangesNothingLeavesNoUndoStep)
+{
+    EditorFixture f;
+    f.click(kOnOffButton);
+    f.key('Z', true); // undone: one redo step
+    ASSERT_EQ(f.instance->history.redoStack.size(), 1u);
+    const int knobX = int(kKnobs[0].cx), knobY = int(kKnobs[0].cy);
+    f.press(knobX, knobY);
+    f.move(knobX + 30, knobY); // sideways: the value stays
+    f.release();
+    commitParameter(*f.instance, bandParamId(0, kKindOn), 1.0f);
+    f.press(int(xOfFrequency(32.0f)), 298); // band 1's node, on already
+    f.release();
+    f.doubleClick(centreX(kScaleResetButton), centreY(kScaleResetButton)); // "100%" at 100 %
+    f.release();
+    EXPECT_TRUE(f.instance->history.undoStack.empty());
+    EXPECT_EQ(f.instance->history.redoStack.size(), 1u); // nothing cleared it
+
+    f.press(knobX, knobY);
+    f.move(knobX, knobY - 16); // turned: one undo step, taken at the press
+    f.move(knobX, knobY - 32);
+    f.release();
+    ASSERT_EQ(f.instance->history.undoStack.size(), 1u);
+    EXPECT_EQ(f.instance->history.undoStack[0].bands[0].freq, presetSettings(0).bands[0].freq);
+}
+
+// The type-in never sends a value to a parameter that no knob shows.
+TEST(EditorTypeIn, EndsWhenTheSelectedBandChanges)
+{
+    const struct {
+        const char* what;
+        int knob;
+        void (*selectOther)(EditorFixture&);
+    } cases[] = {
+        {"band 3's cell", 0, [](EditorFixture& f) { f.click(bandMatrixCell(2)); }},
+        {"band 3's cell, right button", 0, [](EditorFixture& f) {
+             f.rightPress(centreX(bandMatrixCell(2)), centreY(bandMatrixCell(2)));
+         }},
+        {"band 3's node", 0, [](EditorFixture& f) {
+             commitParameter(*f.instance, bandParamId(2, kKindOn), 1.0f);
+             f.press(int(xOfFrequency(f.settings().bands[2].freq)), 298);
+             f.release();
+         }},
+        {"band 3's cell with OUTPUT as the target", 7, [](EditorFixture& f) { f.click(bandMatrixCell(2)); }},
+    };
+    for (const auto& c : cases) {
+        TypeInFixture f;
+        f.open(c.knob);
+        f.type("5");
+        const EngineSettings before = f.settings();
+        c.selectOther(f);
+        EXPECT_EQ(f.editor().typeIn.target, -1) << c.what;
+        EXPECT_EQ(f.text(), "") << c.what;
+        const EngineSettings selected = f.settings();
+        for (int k : {int('5'), int('0'), int('0'), 0x0D}) EXPECT_TRUE(f.key(k).passToSystem) << c.what;
+        EXPECT_TRUE(f.settings() == selected) << c.what;
+        EXPECT_EQ(f.settings().bands[0].freq, before.bands[0].freq) << c.what;
+    }
+    // The window closing takes the type-in along: the host's keys stay the host's.
+    TypeInFixture f;
+    endEditorWindowInput(*f.instance);
+    VstEffectRecord* e = f.instance->effect;
+    EXPECT_EQ(e->dispatcher(e, kVstEditKeyDown, '5', 0, nullptr, 0.0f), 0);
+}
+
+TEST(EditorTimer, RepaintsWhenAnythingShownChangesWhateverTheSignal)
+{
+    EditorFixture f;
+    VstEffectRecord* e = f.instance->effect;
+    EXPECT_TRUE(f.tick()); // nothing painted yet
+    takeFrameSnapshot(*f.instance);
+    EXPECT_FALSE(f.tick());
+    const struct {
+        const char* what;
+        void (*change)(EditorFixture&, VstEffectRecord*);
+        bool shows;
+    } cases[] = {
+        {"host parameter change", [](EditorFixture&, VstEffectRecord* e) { e->setParameter(e, 16, 0.9f); }, true},
+        {"host program change",
+         [](EditorFixture&, VstEffectRecord* e) { e->dispatcher(e, kVstSetProgram, 0, 5, nullptr, 0.0f); }, true},
+        {"host sample rate",
+         [](EditorFixture&, VstEffectRecord* e) { e->dispatcher(e, kVstSetSampleRate, 0, 0, nullptr, 96000.0f); },
+         true},
+        {"shield tripped", [](EditorFixture& f, VstEffectRecord*) { f.instance->shieldTripped.store(true); }, true},
+        {"dynamic gain", [](EditorFixture& f, VstEffectRecord*) { f.instance->engine.readouts.dynGainDb[3].store(-2.0f); },
+         true},
+        {"meter", [](EditorFixture& f, VstEffectRecord*) { f.instance->engine.readouts.peakOutL.store(0.5f); }, true},
+        {"meter decaying below its floor",
+         [](EditorFixture& f, VstEffectRecord*) {
+             f.instance->engine.readouts.peakOutL.store(0.0004f);
+             takeFrameSnapshot(*f.instance);
+             f.instance->engine.readouts.peakOutL.store(0.0001f);
+         },
+         false},
+        {"program name", [](EditorFixture&, VstEffectRecord* e) {
+             char name[] = "Mine";
+             e->dispatcher(e, kVstSetProgramName, 0, 0, name, 0.0f);
+         }, false},
+    };
+    for (const auto& c : cases) {
+        c.change(f, e);
+        EXPECT_EQ(f.tick(), c.shows) << c.what;
+        takeFrameSnapshot(*f.instance);
+        EXPECT_FALSE(f.tick()) << c.what << ", painted";
+    }
+}
+
+TEST(EditorGestures, LeavingTheWindowClearsEveryHover)
+{
+    EditorFixture f;
+    for (const DesignPoint p : {DesignPoint{408, 684}, DesignPoint{1216, 25}, DesignPoint{500, 25}}) {
+        f.move(p.x, p.y);
+        EXPECT_TRUE(f.send(EditorEventKind::Leave, -1, -1).repaint);
+        EXPECT_EQ(f.editor().hoverKnob, -1);
+        EXPECT_EQ(f.editor().hoverIcon, -1);
+        EXPECT_FALSE(f.editor().hoverPresetField);
+        EXPECT_LT(f.editor().lastPointer.x, 0);
+    }
+    EXPECT_FALSE(f.send(EditorEventKind::Leave, -1, -1).repaint); // nothing left to clear
 }
 
 TEST(EditHistory, UndoKeepsThirtyTwoStatesAndRedoIsClearedByAnEdit)

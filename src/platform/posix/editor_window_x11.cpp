@@ -6,10 +6,15 @@
 // through a Cairo surface on the window's visual.
 //
 //   effEditIdle ── pumpEvents ── Expose, Configure, Destroy: window state
-//              │              └─ buttons, motion, keys ── EditorEvent ── handleEditorEvent
-//              │                                                         └─ EditorReaction applied
-//              ├─ repaint timer (20 ms, editorTimerWantsRepaint)
+//              │              └─ buttons, motion, leave, keys ── EditorEvent ── handleEditorEvent
+//              │                                                                └─ EditorReaction applied
+//              ├─ repaint timer (20 ms, editorTimerTick)
+//              ├─ keyboard focus: held only while a value is typed
 //              └─ paint: paintEditorFrame into the back buffer, copy to the window
+//
+// The host keeps its keys: the window takes the keyboard focus only while a
+// type-in is open and gives it back when it closes, and a key the editor does
+// not use goes on to the host's window, as an unused wheel notch does.
 //
 // Every call into the editor runs inside the shield's "WndProc" guard; a
 // fault ends that one event. X protocol errors of this connection (a parent
@@ -67,6 +72,8 @@ struct EditorWindow {
     Time pressTime = 0;
     int pressX = 0, pressY = 0;
     unsigned forwardedWheelButton = 0; // a wheel press handed on to the parent, awaiting its release
+    bool holdsFocus = false;           // took the keyboard focus for a type-in
+    Window focusBefore = 0;            // who had it then (PointerRoot and None included)
     Time lastInputTime = CurrentTime; // of the last press or key, for taking the clipboard
     std::string clipboardText;        // served while the window owns CLIPBOARD
 };
@@ -79,7 +86,7 @@ constexpr int kDoubleClickSlop = 4;    // pixels in each direction
 constexpr int kCornerRadius = 6;       // the window's rounded corners
 constexpr int kHideSlack = 140;        // a top level this much larger than the editor is the host's own
 constexpr long kEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask
-                          | KeyPressMask | StructureNotifyMask;
+                          | LeaveWindowMask | KeyPressMask | StructureNotifyMask;
 
 // One call into the editor (an event, a timer tick, a paint), inside the
 // window procedure's guard: a fault ends that one call and trips nothing.
@@ -149,8 +156,8 @@ void paintWindow(EditorWindow& w)
     });
 }
 
-// The close icon: hides the host's frame when it is little more than the
-// editor (the top-level window that holds it), else the editor's parent.
+// The top-level window that holds the editor: the client window the window
+// manager marks, or the child of the root without one.
 Window topLevelOf(EditorWindow& w)
 {
     const Atom wmState = XInternAtom(w.display, "WM_STATE", False);
@@ -179,20 +186,81 @@ Window topLevelOf(EditorWindow& w)
     return childOfRoot == w.window ? 0 : childOfRoot;
 }
 
-// A top level is withdrawn as ICCCM asks, so that a window manager takes
-// its frame away as well.
-void hideHostFrame(EditorWindow& w)
+// The window takes the window manager's close request (WM_DELETE_WINDOW in
+// its WM_PROTOCOLS).
+bool takesCloseRequest(EditorWindow& w, Window window, Atom deleteWindow)
 {
-    XWindowAttributes top{}, mine{};
+    Atom* protocols = nullptr;
+    int count = 0;
+    bool takes = false;
+    if (XGetWMProtocols(w.display, window, &protocols, &count)) {
+        for (int i = 0; i < count; ++i) takes = takes || protocols[i] == deleteWindow;
+        XFree(protocols);
+    }
+    return takes;
+}
+
+// The close icon. The host's frame is the top-level window when it is little
+// more than the editor, else the editor's parent. It gets the close request
+// a window manager sends, so that the host closes its editor its own way and
+// knows it closed; a frame that takes no such request is hidden, a top level
+// withdrawn as ICCCM asks so that a window manager takes its frame away too.
+void closeHostFrame(EditorWindow& w, Time time)
+{
+    XWindowAttributes top{}, mine{}, parent{};
     const Window topLevel = topLevelOf(w);
-    if (topLevel && XGetWindowAttributes(w.display, topLevel, &top)
-        && XGetWindowAttributes(w.display, w.window, &mine) && top.width - mine.width < kHideSlack
-        && top.height - mine.height < kHideSlack) {
-        XWithdrawWindow(w.display, topLevel, XScreenNumberOfScreen(top.screen));
+    const bool frameIsTopLevel = topLevel && XGetWindowAttributes(w.display, topLevel, &top)
+                              && XGetWindowAttributes(w.display, w.window, &mine)
+                              && top.width - mine.width < kHideSlack && top.height - mine.height < kHideSlack;
+    const Window frame = frameIsTopLevel ? topLevel
+                       : w.parent && XGetWindowAttributes(w.display, w.parent, &parent) ? w.parent
+                                                                                        : w.window;
+    const Atom deleteWindow = XInternAtom(w.display, "WM_DELETE_WINDOW", False);
+    if (frame != w.window && takesCloseRequest(w, frame, deleteWindow)) {
+        XEvent request{};
+        request.xclient.type = ClientMessage;
+        request.xclient.window = frame;
+        request.xclient.message_type = XInternAtom(w.display, "WM_PROTOCOLS", False);
+        request.xclient.format = 32;
+        request.xclient.data.l[0] = long(deleteWindow);
+        request.xclient.data.l[1] = long(time);
+        XSendEvent(w.display, frame, False, NoEventMask, &request); // to the frame's own client
         return;
     }
-    XWindowAttributes parent{};
-    XUnmapWindow(w.display, w.parent && XGetWindowAttributes(w.display, w.parent, &parent) ? w.parent : w.window);
+    if (frameIsTopLevel) XWithdrawWindow(w.display, frame, XScreenNumberOfScreen(top.screen));
+    else XUnmapWindow(w.display, frame);
+}
+
+bool isViewable(EditorWindow& w, Window window)
+{
+    XWindowAttributes a{};
+    return window > PointerRoot && XGetWindowAttributes(w.display, window, &a) && a.map_state == IsViewable;
+}
+
+// The keyboard focus follows the type-in: taken while a value is typed, given
+// back when the typing ends to the window that had it (the host's top level
+// when that one went away or none had it), unless another window took it
+// meanwhile.
+void followTypeInFocus(EditorWindow& w)
+{
+    const bool typing = w.instance->editor.typeIn.target >= 0 && !w.destroyed;
+    if (typing == w.holdsFocus) return;
+    w.holdsFocus = typing;
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(w.display, &focus, &revert);
+    if (typing) {
+        w.focusBefore = focus == w.window ? Window(PointerRoot) : focus;
+        XSetInputFocus(w.display, w.window, RevertToParent, CurrentTime);
+        return;
+    }
+    if (focus != w.window) return;
+    Window back = w.focusBefore;
+    if (back != PointerRoot && !isViewable(w, back)) {
+        const Window top = topLevelOf(w);
+        back = isViewable(w, top) ? top : Window(PointerRoot);
+    }
+    XSetInputFocus(w.display, back, back == PointerRoot ? RevertToPointerRoot : RevertToParent, CurrentTime);
 }
 
 void applyReaction(EditorWindow& w, const EditorReaction& r, Time time)
@@ -206,7 +274,7 @@ void applyReaction(EditorWindow& w, const EditorReaction& r, Time time)
         applyRoundedShape(w);
         requestEditorSize(*w.instance, w.width, w.height);
     }
-    if (r.hideHostFrame) hideHostFrame(w);
+    if (r.closeHostFrame) closeHostFrame(w, time);
     if (r.repaint) w.paintPending = true;
 }
 
@@ -220,6 +288,7 @@ bool dispatchEvent(EditorWindow& w, const EditorEvent& event, Time time)
         applyReaction(w, r, time);
         passed = r.passToSystem;
     });
+    followTypeInFocus(w);
     return passed;
 }
 
@@ -242,15 +311,26 @@ EditorEvent pointerEvent(const EditorWindow& w, EditorEventKind kind, int x, int
     return e;
 }
 
-// A wheel notch the editor did not use goes to the parent, as the system
-// does on Windows, so that the host may scroll.
+// A wheel notch or a key the editor did not use goes to the parent, as the
+// system does on Windows, so that the host may scroll or run its shortcut;
+// on up to the first window that takes such events.
 void forwardToParent(EditorWindow& w, XEvent event)
 {
-    event.xbutton.window = w.parent;
-    event.xbutton.subwindow = w.window;
-    event.xbutton.x += w.x;
-    event.xbutton.y += w.y;
-    XSendEvent(w.display, w.parent, True, event.type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
+    long mask = ButtonReleaseMask;
+    if (event.type == KeyPress) {
+        event.xkey.window = w.parent;
+        event.xkey.subwindow = w.window;
+        event.xkey.x += w.x;
+        event.xkey.y += w.y;
+        mask = KeyPressMask;
+    } else {
+        event.xbutton.window = w.parent;
+        event.xbutton.subwindow = w.window;
+        event.xbutton.x += w.x;
+        event.xbutton.y += w.y;
+        if (event.type == ButtonPress) mask = ButtonPressMask;
+    }
+    XSendEvent(w.display, w.parent, True, mask, &event);
 }
 
 bool isDoubleClick(EditorWindow& w, const XButtonEvent& b)
@@ -270,7 +350,6 @@ void onButtonPress(EditorWindow& w, XEvent& ev)
     const XButtonEvent& b = ev.xbutton;
     switch (b.button) {
     case Button1: {
-        XSetInputFocus(w.display, w.window, RevertToParent, b.time); // so that keys arrive
         const EditorEventKind kind = isDoubleClick(w, b) ? EditorEventKind::DoubleClick : EditorEventKind::Press;
         dispatchEvent(w, pointerEvent(w, kind, b.x, b.y, b.state), b.time);
         break;
@@ -301,20 +380,24 @@ void onButtonRelease(EditorWindow& w, XEvent& ev)
     }
 }
 
+// A key the editor does not use (the type-in's, Ctrl+Z, the vault's) goes
+// on to the host.
 void onKeyPress(EditorWindow& w, XEvent& ev)
 {
     const TranslatedKey key = translateKeyPress(ev);
     const unsigned state = ev.xkey.state;
+    bool used = false;
     if (key.virtualKey != 0) {
         EditorEvent e = eventWithModifiers(EditorEventKind::KeyDown, state);
         e.key = key.virtualKey;
-        dispatchEvent(w, e, ev.xkey.time);
+        used = !dispatchEvent(w, e, ev.xkey.time);
     }
     if (key.character != 0 && !w.closeRequested && !w.destroyed) {
         EditorEvent e = eventWithModifiers(EditorEventKind::Character, state);
         e.character = key.character;
         dispatchEvent(w, e, ev.xkey.time);
     }
+    if (!used && !w.closeRequested && !w.destroyed) forwardToParent(w, ev);
 }
 
 // Only the newest of a run of queued pointer moves matters.
@@ -373,6 +456,10 @@ void handleXEvent(EditorWindow& w, XEvent& ev)
                       ev.xmotion.time);
         break;
     case KeyPress: onKeyPress(w, ev); break;
+    case LeaveNotify:
+        if (ev.xcrossing.detail != NotifyInferior)
+            dispatchEvent(w, eventWithModifiers(EditorEventKind::Leave, ev.xcrossing.state), ev.xcrossing.time);
+        break;
     default: break;
     }
 }
@@ -386,14 +473,16 @@ void pumpEvents(EditorWindow& w)
     }
 }
 
-// The 20 ms timer: while something moves, the visible window repaints.
+// The 20 ms timer: while something moves or changed, the visible window
+// repaints.
 void runRepaintTimer(EditorWindow& w)
 {
     const uint64_t now = millisecondTicks();
     if (now - w.lastTickMs < kRepaintPeriodMs) return;
     w.lastTickMs = now;
     bool wants = false;
-    runWindowProc(*w.instance, [&] { wants = editorTimerWantsRepaint(*w.instance); });
+    runWindowProc(*w.instance, [&] { wants = editorTimerTick(*w.instance, now); });
+    followTypeInFocus(w); // an expired type-in gives the focus back
     XWindowAttributes a{};
     if (wants && XGetWindowAttributes(w.display, w.window, &a) && a.map_state == IsViewable) w.paintPending = true;
 }
@@ -404,6 +493,8 @@ void destroyWindowRecord(PluginInstance& instance, EditorWindow* w)
 {
     X11ErrorTrap trap;
     enterX11ErrorTrap(trap, w->display);
+    runWindowProc(instance, [&] { endEditorWindowInput(instance); });
+    followTypeInFocus(*w);
     if (w->surface) cairo_surface_destroy(w->surface);
     if (w->backBuffer) destroyBitmap(w->backBuffer);
     releaseEditorDrawing(instance.editor);
@@ -495,6 +586,7 @@ void idleEditorWindow(PluginInstance& instance)
         ScopedX11ErrorTrap trap(w->display);
         pumpEvents(*w);
         if (!w->destroyed && !w->closeRequested) {
+            followTypeInFocus(*w); // the host's key-down request may have ended a type-in
             runRepaintTimer(*w);
             if (w->paintPending) paintWindow(*w);
         }

@@ -49,9 +49,12 @@ void registerEditorClass(HINSTANCE module)
     RegisterClassExW(&wc);
 }
 
-// The window is going away: its record and drawing resources with it.
-void forgetWindow(EditorState& editor)
+// The window is going away: the input in progress ends, its record and
+// drawing resources go with it.
+void forgetWindow(PluginInstance& instance)
 {
+    EditorState& editor = instance.editor;
+    if (editor.window) endEditorWindowInput(instance);
     if (editor.window) {
         KillTimer(editor.window->hwnd, kRepaintTimer);
         releaseBackBuffer(*editor.window);
@@ -88,6 +91,7 @@ bool eventOf(const EditorState& editor, HWND hwnd, UINT message, WPARAM wParam, 
     case WM_LBUTTONDBLCLK: event = pointerEvent(EditorEventKind::DoubleClick, editor, signedLow(lParam), signedHigh(lParam)); return true;
     case WM_RBUTTONDOWN: event = pointerEvent(EditorEventKind::RightPress, editor, signedLow(lParam), signedHigh(lParam)); return true;
     case WM_MOUSEMOVE: event = pointerEvent(EditorEventKind::Move, editor, signedLow(lParam), signedHigh(lParam)); return true;
+    case WM_MOUSELEAVE: event = pointerEvent(EditorEventKind::Leave, editor, -1, -1); return true;
     case WM_MOUSEWHEEL: {
         // The wheel's position comes in screen coordinates.
         POINT p{signedLow(lParam), signedHigh(lParam)};
@@ -121,7 +125,7 @@ LRESULT applyReaction(PluginInstance& instance, HWND hwnd, const EditorReaction&
         requestEditorSize(instance, w, h);
     }
     if (r.repaint) InvalidateRect(hwnd, nullptr, FALSE);
-    if (r.hideHostFrame) hideHostWindow(hwnd);
+    if (r.closeHostFrame) closeHostWindow(hwnd);
     return r.passToSystem ? DefWindowProcW(hwnd, message, wParam, lParam) : 0;
 }
 
@@ -144,12 +148,12 @@ LRESULT handleMessage(PluginInstance& instance, HWND hwnd, UINT message, WPARAM 
         return 0;
     case WM_ERASEBKGND: return 1; // the frame covers every pixel
     case WM_TIMER:
-        if (wParam == kRepaintTimer && IsWindowVisible(hwnd) && editorTimerWantsRepaint(instance))
+        if (wParam == kRepaintTimer && editorTimerTick(instance, millisecondTicks()) && IsWindowVisible(hwnd))
             InvalidateRect(hwnd, nullptr, FALSE);
         return 0;
     case WM_DESTROY:
         KillTimer(hwnd, kRepaintTimer);
-        if (window) forgetWindow(editor);
+        if (window) forgetWindow(instance);
         return 0;
     case WM_NCDESTROY:
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
@@ -157,6 +161,20 @@ LRESULT handleMessage(PluginInstance& instance, HWND hwnd, UINT message, WPARAM 
         return 0;
     case WM_LBUTTONDOWN:
         SetFocus(hwnd);
+        break;
+    case WM_MOUSEMOVE:
+        // Asks for WM_MOUSELEAVE once the pointer leaves, so that no hover
+        // look stays behind; asked again after each leave.
+        if (window && !window->trackingLeave) {
+            TRACKMOUSEEVENT track{};
+            track.cbSize = sizeof track;
+            track.dwFlags = TME_LEAVE;
+            track.hwndTrack = hwnd;
+            window->trackingLeave = TrackMouseEvent(&track) != FALSE;
+        }
+        break;
+    case WM_MOUSELEAVE:
+        if (window) window->trackingLeave = false;
         break;
     case WM_CAPTURECHANGED:
         // Another window took the pointer in the middle of a drag (a host's
@@ -234,7 +252,7 @@ void closeEditorWindow(PluginInstance& instance)
             PostMessageW(hwnd, WM_CLOSE, 0, 0);
         }
     }
-    forgetWindow(editor); // a window that could not be destroyed is forgotten all the same
+    forgetWindow(instance); // a window that could not be destroyed is forgotten all the same
     // The last editor of the module gone, so is its class: a module loaded
     // again later registers it anew with its own window procedure. While
     // another instance's editor is open this fails and changes nothing.

@@ -1,5 +1,5 @@
 // The Win32 editor window's record and the pieces its window procedure uses:
-// the back buffer and frame painting, the host frame's tint and hiding.
+// the back buffer and frame painting, the host frame's tint and its closing.
 // Window thread.
 #pragma once
 
@@ -22,6 +22,7 @@ struct EditorWindow {
     HBITMAP bufferOldBitmap = nullptr;
     int bufferWidth = 0;
     int bufferHeight = 0;
+    bool trackingLeave = false; // WM_MOUSELEAVE asked for
 };
 
 // Paints one whole frame into `target` through the back buffer; nothing when
@@ -39,7 +40,9 @@ void applyWindowRegion(HWND hwnd, int w, int h);
 // (through dwmapi.dll when the system has it; silent otherwise).
 void tintHostFrame(HWND parent);
 
-// The close icon: hides the host's frame around the editor window.
-void hideHostWindow(HWND editor);
+// The close icon: asks the host's frame around the editor window to close
+// (WM_CLOSE, so the host closes the editor its own way), or hides the frame
+// when it is no top-level window.
+void closeHostWindow(HWND editor);
 
 } // namespace orvane

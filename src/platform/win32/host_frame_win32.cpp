@@ -1,5 +1,5 @@
 // What the editor does to the host's window around it: a dark tint of the
-// frame's title bar and border when it opens, and hiding the frame for the
+// frame's title bar and border when it opens, and closing the frame for the
 // close icon.
 #include "platform/win32/editor_window_win32.h"
 
@@ -58,21 +58,29 @@ void tintHostFrame(HWND parent)
     FreeLibrary(dwm);
 }
 
-void hideHostWindow(HWND editor)
+// The host's frame is the root window when it is less than 140 pixels wider
+// and taller than the editor, else the editor's parent. A top-level frame
+// gets the system's ordinary close request, posted so that the host's
+// close (its editor-close request, or the frame's destruction) runs after
+// this message; a child frame cannot be asked to close and is hidden.
+void closeHostWindow(HWND editor)
 {
     if (!editor || !IsWindow(editor)) return;
+    HWND frame = nullptr;
     const HWND root = GetAncestor(editor, GA_ROOT);
     if (root && IsWindow(root)) {
         RECT rootRect{}, editorRect{};
         GetWindowRect(root, &rootRect);
         GetWindowRect(editor, &editorRect);
-        if (widthOf(rootRect) - widthOf(editorRect) < 140 && heightOf(rootRect) - heightOf(editorRect) < 140) {
-            ShowWindow(root, SW_HIDE);
-            return;
-        }
+        if (widthOf(rootRect) - widthOf(editorRect) < 140 && heightOf(rootRect) - heightOf(editorRect) < 140)
+            frame = root;
     }
-    const HWND parent = GetParent(editor);
-    ShowWindow(parent && IsWindow(parent) ? parent : editor, SW_HIDE);
+    if (!frame) {
+        const HWND parent = GetParent(editor);
+        frame = parent && IsWindow(parent) ? parent : editor;
+    }
+    if (frame != editor && GetAncestor(frame, GA_ROOT) == frame) PostMessageW(frame, WM_CLOSE, 0, 0);
+    else ShowWindow(frame, SW_HIDE);
 }
 
 } // namespace orvane
