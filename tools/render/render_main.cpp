@@ -20,6 +20,7 @@
 #include "plugin_host/plugin_loader.h"
 #include "plugin_host/record_session.h"
 #include "render/audio_files.h"
+#include "render/chunk_file.h"
 #include "render/file_identity.h"
 #include "render/param_assign.h"
 #include "render/param_table.h"
@@ -39,7 +40,6 @@ namespace {
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitInterrupted = 130;
-constexpr size_t kMaxChunkFileBytes = 1 << 20;
 
 // Set by the signal handler (on whatever thread the signal lands), read by
 // the render workers.
@@ -95,30 +95,6 @@ void closeRun(RenderRun& run)
     discardPendingFile(run.snapshot);
     if (run.effect) dispatchRecord(run.effect, kVstClose);
     run.effect = nullptr;
-}
-
-// The file's text as the get-chunk answer gave it; trailing blanks and line
-// ends (an editor's final newline) are not part of it. It is read no further
-// than one byte past the largest chunk, and only from a regular file.
-bool readChunkFile(const std::string& path, std::string& text, std::string& error)
-{
-    struct stat st;
-    if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        error = "cannot read chunk file \"" + path + "\": not a regular file";
-        return false;
-    }
-    if (!readFileHead(path, kMaxChunkFileBytes + 1, text)) {
-        error = "cannot read chunk file \"" + path + "\"";
-        return false;
-    }
-    if (text.size() > kMaxChunkFileBytes) {
-        error = "cannot read chunk file \"" + path + "\": not a state chunk";
-        return false;
-    }
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '
-                             || text.back() == '\t'))
-        text.pop_back();
-    return true;
 }
 
 bool loadPlugin(const std::string& path, RenderRun& run, std::string& error)
