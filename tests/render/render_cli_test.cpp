@@ -3,6 +3,8 @@
 // prints and what it leaves behind.
 #include <gtest/gtest.h>
 
+#include "cli_process.h"
+
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -24,6 +26,7 @@
 #include <strings.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -191,12 +194,12 @@ protected:
 
     // Waits for the tool, at most kChildSeconds (then it is killed and the
     // result is -1); `io` receives its /proc/<pid>/io counters when given.
-    RunResult finish(pid_t pid, std::map<std::string, long long>* io = nullptr)
+    RunResult finish(pid_t pid, std::map<std::string, long long>* io = nullptr, int seconds = kChildSeconds)
     {
         RunResult result;
         siginfo_t info{};
         bool exited = false;
-        for (int waited = 0; pid > 0 && waited < kChildSeconds * 100 && !exited; ++waited) {
+        for (int waited = 0; pid > 0 && waited < seconds * 100 && !exited; ++waited) {
             info.si_pid = 0;
             exited = waitid(P_PID, pid, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
             if (!exited) std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -415,7 +418,10 @@ TEST_F(RenderCli, NoFileIsReadAndWrittenOrWrittenTwiceUnderAnySpelling)
     fs::create_hard_link(dir / "in.wav", dir / "hard.wav");
     fs::create_hard_link(dir / "in.wav", dir / "hard.png");
     fs::create_symlink("in.wav", dir / "soft.wav");
+    ASSERT_EQ(run({"--quiet", "-o", "gen.wav", "--save-chunk", "state.wav"}).exitCode, 0);
+    fs::remove(dir / "gen.wav");
     const std::string original = readText(dir / "in.wav");
+    const std::string chunk = readText(dir / "state.wav");
     const std::set<std::string> before = filesInDir();
     const std::vector<std::vector<std::string>> cases = {
         {"in.wav", "-o", "in.wav"},
@@ -430,6 +436,9 @@ TEST_F(RenderCli, NoFileIsReadAndWrittenOrWrittenTwiceUnderAnySpelling)
         {"-o", "gen.wav", "--save-chunk", "state.png", "--snapshot", "sub/../state.png"},
         {"in.wav", "-o", "out.wav", "--snapshot", "hard.png"},
         {"in.wav", "sub/../in.wav", "-o", "sub"},  // one input twice: one output written twice
+        {"--chunk", "state.wav", "-o", "state.wav"},
+        {"--chunk", "state.wav", "in.wav", "-o", "sub/../state.wav"},
+        {"--chunk", "./state.wav", "-o", "gen.wav", "--save-chunk", "state.wav"},
     };
     for (const auto& args : cases) {
         std::string shown;
@@ -441,6 +450,7 @@ TEST_F(RenderCli, NoFileIsReadAndWrittenOrWrittenTwiceUnderAnySpelling)
         EXPECT_EQ(r.exitCode, 2) << r.err;
         EXPECT_EQ(linesOf(r.err).size(), 1u) << r.err;
         EXPECT_EQ(readText(dir / "in.wav"), original);
+        EXPECT_EQ(readText(dir / "state.wav"), chunk);
         EXPECT_EQ(filesInDir(), before);
     }
 }
@@ -509,7 +519,20 @@ TEST_F(RenderCli, InputLevelsLeaveOutNonFiniteSamples)
         EXPECT_NEAR(levels[channel], -6.02, 0.01) << r.out;
         EXPECT_NEAR(levels[2 + channel], -9.03, 0.01) << r.out;
     }
-    EXPECT_NE(r.out.find("note: 4 non-finite input samples"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("note: 4 non-finite input samples are"), std::string::npos) << r.out;
+
+    // A mono file feeds both channels, but its NaN is one sample.
+    writeSound(dir / "mono.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 48000, 1, 4800);
+    Sound mono = readSound(dir / "mono.wav");
+    mono.samples[100] = NAN;
+    info = mono.info;
+    file = sf_open(path("mono.wav").c_str(), SFM_WRITE, &info);
+    ASSERT_NE(file, nullptr);
+    sf_writef_float(file, mono.samples.data(), mono.info.frames);
+    sf_close(file);
+    const RunResult m = run({"--quiet", path("mono.wav"), "-o", path("out.wav")});
+    ASSERT_EQ(m.exitCode, 0) << m.err;
+    EXPECT_NE(m.out.find("note: 1 non-finite input sample is"), std::string::npos) << m.out;
 }
 
 TEST_F(RenderCli, OutputNameAtTheFileNameLimitIsWritten)
@@ -573,22 +596,202 @@ TEST_F(RenderCli, BatchRendersEachFileExactlyAsAloneInParallel)
     }
 }
 
+// More files than descriptors, and more jobs asked for than the descriptors
+// left allow: the batch renders them all, fewer at once.
 TEST_F(RenderCli, BatchOfMoreFilesThanAProcessMayOpenAtOnce)
 {
-    std::vector<std::string> args = {"--quiet", "--jobs", "4", "-o", path("out")};
+    std::vector<std::string> inputs;
     for (int i = 0; i < 100; ++i) {
         const std::string name = "in" + std::to_string(i) + ".wav";
         writeSound(dir / name, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 500 + i);
+        inputs.push_back(path(name));
+    }
+    const struct { int limit; std::string jobs; } cases[] = {{64, "4"}, {32, "64"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("open-file limit " + std::to_string(c.limit) + ", jobs " + c.jobs);
+        fs::remove_all(dir / "out");
+        fs::create_directories(dir / "out");
+        std::vector<std::string> args = {"--quiet", "-j", c.jobs, "-o", path("out")};
+        args.insert(args.end(), inputs.begin(), inputs.end());
+        openFileLimit = c.limit;
+        const RunResult r = run(args);
+        ASSERT_EQ(r.exitCode, 0) << r.err.substr(0, 2000);
+        for (int i = 0; i < 100; ++i) {
+            const Sound out = readSound(dir / "out" / ("in" + std::to_string(i) + ".orvaneeq.wav"));
+            ASSERT_TRUE(out.opened) << i;
+            EXPECT_EQ(out.info.frames, 500 + i);
+        }
+    }
+}
+
+// Names the file system cannot take are refused before anything renders.
+TEST_F(RenderCli, NameTooLongForTheFileSystemIsRefusedBeforeTheRender)
+{
+    const std::string longName(252, 'n');  // with an extension, past 255 bytes
+    writeSound(dir / (std::string(245, 'i') + ".wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 48000);
+    writeSound(dir / "b.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 100);
+    fs::create_directories(dir / "out");
+    const std::set<std::string> before = filesInDir();
+    const std::vector<std::vector<std::string>> cases = {
+        {"-o", longName + ".wav"},
+        {"-o", "x.wav", "--save-chunk", longName + ".chunk"},
+        {"-o", "x.wav", "--snapshot", longName + ".png"},
+        {std::string(245, 'i') + ".wav", "-o", "out"},  // the output's own name: stem + .orvaneeq.wav
+        {"b.wav", std::string(245, 'i') + ".wav", "-o", "out"},
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(args[0].substr(0, 20) + " " + args[1].substr(0, 20));
+        std::vector<std::string> quiet = {"--quiet"};
+        quiet.insert(quiet.end(), args.begin(), args.end());
+        const RunResult r = run(quiet);
+        EXPECT_EQ(r.exitCode, 2) << r.err;
+        ASSERT_EQ(linesOf(r.err).size(), 1u) << r.err;
+        EXPECT_NE(r.err.find("bytes long, the file system takes at most 255"), std::string::npos) << r.err;
+        EXPECT_EQ(filesInDir(), before);
+    }
+}
+
+// --save-chunk with a listing saves the state the listing shows.
+TEST_F(RenderCli, ListingWithSaveChunkSavesTheState)
+{
+    for (const char* listing : {"--list-params", "--list-presets"}) {
+        SCOPED_TRACE(listing);
+        const RunResult r = run({listing, "--preset", "3", "B2Gain=2", "--save-chunk", path("s.chunk")});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(readText(dir / "s.chunk").rfind("OEQ1:3:", 0), 0u);
+        EXPECT_EQ(filesInDir(), std::set<std::string>{"s.chunk"});
+        fs::remove(dir / "s.chunk");
+    }
+}
+
+// Blocked in an open or a read that waits for a writer, the tool still
+// ends on Ctrl-C and SIGTERM, and says it wrote nothing.
+TEST_F(RenderCli, SignalsEndARunBlockedOnAnInput)
+{
+    ASSERT_EQ(mkfifo(path("live.wav").c_str(), 0644), 0);
+    for (int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(strsignal(signal));
+        const pid_t pid = start({"--quiet", path("live.wav"), "-o", path("out.wav")});
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        kill(pid, signal);
+        const RunResult r = finish(pid, nullptr, 10);
+        EXPECT_EQ(r.exitCode, 130) << r.err;
+        EXPECT_EQ(r.err, "orvaneeq-render: interrupted; nothing written\n");
+        EXPECT_EQ(filesInDir(), std::set<std::string>{"live.wav"});
+    }
+    // A writer that opens the FIFO but sends nothing: blocked in the read of the header.
+    const pid_t pid = start({"--quiet", path("live.wav"), "-o", path("out.wav")});
+    const int writer = open(path("live.wav").c_str(), O_WRONLY);
+    ASSERT_GE(writer, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    kill(pid, SIGINT);
+    const RunResult r = finish(pid, nullptr, 10);
+    close(writer);
+    EXPECT_EQ(r.exitCode, 130) << r.err;
+    EXPECT_EQ(filesInDir(), std::set<std::string>{"live.wav"});
+}
+
+// An interrupt that lands in the final sync, once the render is complete:
+// the output may be in place by then, and the tool must say which it is.
+// strace holds the fsync for a second to open that window on purpose.
+TEST_F(RenderCli, InterruptDuringTheFinalSyncTellsWhetherTheOutputIsWritten)
+{
+    if (system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "no strace here";
+    writeText(dir / "out.wav", "earlier output");
+    const pid_t tracer = fork();
+    if (tracer == 0) {
+        const std::string out = (logs / "stdout").string(), err = (logs / "stderr").string();
+        const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (o < 0 || e < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0 || chdir(dir.c_str()) != 0) _exit(126);
+        execlp("strace", "strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=fsync", "-e",
+               "inject=fsync:delay_enter=1s", kTool.c_str(), "--plugin", kPlugin.c_str(), "--quiet", "-o", "out.wav",
+               static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // The tool is the tracer's child; find it, then the thread waiting in fsync.
+    pid_t tool = 0;
+    bool inSync = false;
+    for (int wait = 0; wait < 1000 && !inSync; ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (tool == 0) {
+            std::ifstream children("/proc/" + std::to_string(tracer) + "/task/" + std::to_string(tracer) + "/children");
+            children >> tool;
+            continue;
+        }
+        std::error_code ec;
+        for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(tool) + "/task", ec)) {
+            long number = -1;
+            std::ifstream(task.path() / "syscall") >> number;
+            inSync = inSync || number == SYS_fsync;
+        }
+    }
+    ASSERT_TRUE(inSync) << "the tool never reached its fsync";
+    kill(tool, SIGINT);
+    const RunResult r = finish(tracer, nullptr, 30);
+    EXPECT_EQ(r.exitCode, 130) << r.err;
+    const bool replaced = readText(dir / "out.wav") != "earlier output";
+    if (replaced) {
+        EXPECT_EQ(r.err.find("nothing written"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("\"out.wav\" is written"), std::string::npos) << r.err;
+        expectStereoOutput(readSound(dir / "out.wav"), 48000, 480000, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+    } else {
+        EXPECT_NE(r.err.find("nothing written"), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(filesInDir(), std::set<std::string>{"out.wav"});
+}
+
+// Full disks, on a small tmpfs of the test's own: nothing cut short is left
+// behind, an earlier output stays as it was, every message names its file
+// and the real cause, and a picture that fails after the render says the
+// audio is written.
+TEST_F(RenderCli, FullDiskLeavesNothingCutShortAndSaysWhatIsWritten)
+{
+    cli::SmallDisk disk(root / "small", 64);
+    if (!disk.mounted) GTEST_SKIP() << "cannot mount a small tmpfs here (needs root)";
+    const fs::path full = disk.folder;
+    writeText(full / "out.wav", "earlier output");
+    RunResult r = run({"--quiet", "-o", (full / "out.wav").string()});
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_EQ(linesOf(r.err).size(), 1u) << r.err;
+    EXPECT_NE(r.err.find((full / "out.wav").string()), std::string::npos) << r.err;
+    EXPECT_EQ(readText(full / "out.wav"), "earlier output");
+    fs::remove(full / "out.wav");
+
+    // The audio fits, its picture does not.
+    writeSound(dir / "short.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 2000);
+    r = run({"--quiet", path("short.wav"), "-o", (full / "short.wav").string(), "--snapshot",
+             (full / "short.png").string()});
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_EQ(linesOf(r.err).size(), 1u) << r.err;
+    EXPECT_NE(r.err.find("the audio \"" + (full / "short.wav").string() + "\" is written"), std::string::npos)
+        << r.err;
+    expectStereoOutput(readSound(full / "short.wav"), 48000, 2000, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+    fs::remove(full / "short.wav");
+
+    // A batch of many jobs at once into the full folder: each failure on
+    // its own line with its file and its cause (libsndfile's shared error
+    // text must not mix them up); only complete outputs stay.
+    std::vector<std::string> args = {"--quiet", "-j", "32", "-o", full.string()};
+    for (int i = 0; i < 64; ++i) {
+        const std::string name = "b" + std::to_string(i) + ".wav";
+        writeSound(dir / name, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 1200);
         args.push_back(path(name));
     }
-    fs::create_directories(dir / "out");
-    openFileLimit = 64;
-    const RunResult r = run(args);
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-    for (int i = 0; i < 100; ++i) {
-        const Sound out = readSound(dir / "out" / ("in" + std::to_string(i) + ".orvaneeq.wav"));
-        ASSERT_TRUE(out.opened) << i;
-        EXPECT_EQ(out.info.frames, 500 + i);
+    r = run(args);
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    for (const std::string& line : linesOf(r.err)) {
+        if (line.rfind("orvaneeq-render: interrupted", 0) == 0) continue;
+        EXPECT_NE(line.find(full.string()), std::string::npos) << line;
+        EXPECT_EQ(line.find("(No Error.)"), std::string::npos) << line;
+        EXPECT_EQ(line.find("()"), std::string::npos) << line;
+    }
+    for (const auto& entry : fs::directory_iterator(full)) {
+        SCOPED_TRACE(entry.path().string());
+        EXPECT_NE(entry.path().filename().string()[0], '.') << "a temporary file stayed";
+        const Sound out = readSound(entry.path());
+        ASSERT_TRUE(out.opened);
+        EXPECT_EQ(out.info.frames, 1200);
     }
 }
 

@@ -4,7 +4,10 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace orvane {
 
@@ -117,6 +120,20 @@ void deinterleave(const float* from, int channels, float* left, float* right, in
     }
 }
 
+// libsndfile keeps the reason an open failed in one global, for every
+// thread: opens and the reading of that reason are taken one at a time.
+std::mutex gOpenLock;
+
+// sf_open_fd with the reason it failed, if it did, read before another
+// thread's open can replace it.
+SNDFILE* openSoundFd(int fd, int mode, SF_INFO& info, int closeFd, std::string& reason)
+{
+    std::lock_guard<std::mutex> lock(gOpenLock);
+    SNDFILE* handle = sf_open_fd(fd, mode, &info, closeFd);
+    if (!handle) reason = sf_strerror(nullptr);
+    return handle;
+}
+
 } // namespace
 
 bool openInputFile(const std::string& path, InputFile& file, std::string& error)
@@ -130,11 +147,19 @@ bool openInputFile(const std::string& path, InputFile& file, std::string& error)
         error = "cannot read \"" + path + "\": it is a folder";
         return false;
     }
+    // Opened here, so that a file that cannot be opened says why.
+    int fd = -1;
+    do fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        error = "cannot read \"" + path + "\": " + std::strerror(errno);
+        return false;
+    }
     SF_INFO info{};
-    SNDFILE* handle = sf_open(path.c_str(), SFM_READ, &info);
+    std::string reason;
+    SNDFILE* handle = openSoundFd(fd, SFM_READ, info, SF_TRUE, reason);
     if (!handle) {
-        error = "cannot read \"" + path + "\": not a sound file libsndfile reads ("
-            + sf_strerror(nullptr) + ")";
+        error = "cannot read \"" + path + "\": not a sound file libsndfile reads (" + reason + ")";
         return false;
     }
     const char* container = containerName(info.format & SF_FORMAT_TYPEMASK);
@@ -225,9 +250,10 @@ bool openOutputFile(int fd, int format, int sampleRate, OutputFile& file, std::s
         error = "libsndfile cannot write " + outputFormatName(format);
         return false;
     }
-    SNDFILE* handle = sf_open_fd(fd, SFM_WRITE, &info, SF_FALSE);
+    std::string reason;
+    SNDFILE* handle = openSoundFd(fd, SFM_WRITE, info, SF_FALSE, reason);
     if (!handle) {
-        error = std::string("cannot start the output file: ") + sf_strerror(nullptr);
+        error = reason;
         return false;
     }
     if ((format & SF_FORMAT_SUBMASK) != SF_FORMAT_FLOAT)

@@ -49,6 +49,27 @@ std::string temporaryStem(const std::string& folder, const std::string& name)
 
 } // namespace
 
+bool checkFileName(const std::string& finalPath, std::string& error)
+{
+    const std::string folder = folderOf(finalPath);
+    const std::string name = nameOf(finalPath);
+    const long nameLimit = pathconf(folder.c_str(), _PC_NAME_MAX);
+    const size_t longestName = static_cast<size_t>(nameLimit > 0 ? nameLimit : 255);
+    if (name.size() > longestName) {
+        error = "cannot write \"" + finalPath + "\": the file name is " + std::to_string(name.size())
+            + " bytes long, the file system takes at most " + std::to_string(longestName);
+        return false;
+    }
+    const long pathLimit = pathconf(folder.c_str(), _PC_PATH_MAX);
+    const size_t longestPath = static_cast<size_t>(pathLimit > 0 ? pathLimit : 4096) - 1;
+    if (finalPath.size() > longestPath) {
+        error = "cannot write \"" + finalPath.substr(0, 60) + "...\": the path is " + std::to_string(finalPath.size())
+            + " bytes long, the system takes at most " + std::to_string(longestPath);
+        return false;
+    }
+    return true;
+}
+
 bool createPendingFile(const std::string& finalPath, PendingFile& file, std::string& error)
 {
     const std::string name = nameOf(finalPath);

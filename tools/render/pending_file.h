@@ -15,6 +15,12 @@ struct PendingFile {
     int fd = -1;            // open for writing until committed or discarded
 };
 
+// Whether the file system takes `finalPath` as a name: its last part within
+// the folder's limit on file names and the whole within the limit on paths.
+// Checked before any work, so that a long render does not end in a rename
+// that cannot be done. False with a one-line reason in `error`.
+bool checkFileName(const std::string& finalPath, std::string& error);
+
 // Creates the temporary file, which also proves the folder is writable. The
 // final path must not name a folder. False with a one-line reason in `error`.
 bool createPendingFile(const std::string& finalPath, PendingFile& file, std::string& error);

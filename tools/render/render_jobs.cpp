@@ -65,8 +65,10 @@ SettingsResult applyInstanceSettings(VstEffectRecord* effect, const InstanceSett
 
 bool startJobOutput(RenderJob& job, std::string& error)
 {
-    return createPendingFile(job.outputPath, job.output, error)
-        && openOutputFile(job.output.fd, job.format, job.sampleRate, job.writer, error);
+    if (!createPendingFile(job.outputPath, job.output, error)) return false;
+    if (openOutputFile(job.output.fd, job.format, job.sampleRate, job.writer, error)) return true;
+    error = "cannot write \"" + job.outputPath + "\": " + error;
+    return false;
 }
 
 int64_t jobFrames(const RenderJob& job)

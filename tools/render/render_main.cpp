@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <dirent.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -31,6 +33,7 @@
 #include "render/render_options.h"
 #include "render/render_report.h"
 #include "render/render_snapshot.h"
+#include "render/stop_signal.h"
 #include "render/test_signal.h"
 
 using namespace orvane;
@@ -40,13 +43,6 @@ namespace {
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitInterrupted = 130;
-
-// Set by the signal handler (on whatever thread the signal lands), read by
-// the render workers.
-std::atomic<bool> gStopRequested{false};
-static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
-
-void requestStop(int) { gStopRequested.store(true); }
 
 std::string defaultPluginPath()
 {
@@ -68,6 +64,13 @@ int fail(const std::string& message, int code = kExitFailure)
 {
     std::fprintf(stderr, "orvaneeq-render: %s\n", message.c_str());
     return code;
+}
+
+// A FIFO, a pipe, a terminal: a file that gives its contents only once.
+bool isReadOnce(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
 }
 
 int fail(const Failure& failure) { return fail(failure.message, failure.code); }
@@ -206,8 +209,18 @@ bool prepareJobs(const RenderOptions& options, RenderRun& run, Failure& failure)
         job.inputPath = inputs[i];
         job.outputPath = intoFolder ? outputPathInFolder(options.outputPath, job.inputPath)
             : options.outputPath.empty() ? defaultOutputPath(job.inputPath) : options.outputPath;
-        if (!outputFormatForPath(job.outputPath, job.format, failure.message)) {
+        if (!outputFormatForPath(job.outputPath, job.format, failure.message)
+            || !checkFileName(job.outputPath, failure.message)) {
             failure.code = kExitUsage;
+            return false;
+        }
+        // A pipe or FIFO can be read only once: not checked and then opened
+        // again at its turn in a batch, nor read again for the picture.
+        if (!job.inputPath.empty() && (inputs.size() > 1 || !options.snapshotPath.empty())
+            && isReadOnce(job.inputPath)) {
+            failure.code = kExitUsage;
+            failure.message = "\"" + job.inputPath + "\" is not a regular file: it can be read only once, so "
+                + (inputs.size() > 1 ? "render it alone" : "not again for --snapshot");
             return false;
         }
         if (job.inputPath.empty()) {
@@ -229,9 +242,14 @@ bool prepareJobs(const RenderOptions& options, RenderRun& run, Failure& failure)
 bool checkDistinctFiles(const RenderOptions& options, const RenderRun& run, Failure& failure)
 {
     failure.code = kExitUsage;
+    // Every file the run reads: the inputs and the chunk.
+    std::vector<std::string> reads = options.inputPaths;
+    if (!options.chunkPath.empty()) reads.push_back(options.chunkPath);
+    for (const std::string* written : {&options.saveChunkPath, &options.snapshotPath})
+        if (!written->empty() && !checkFileName(*written, failure.message)) return false;
     for (size_t i = 0; i < run.jobs.size(); ++i) {
         const std::string& out = run.jobs[i].outputPath;
-        for (const std::string& in : options.inputPaths)
+        for (const std::string& in : reads)
             if (sameFile(out, in)) {
                 failure.message = "the output \"" + out + "\" is the input \"" + in + "\"";
                 return false;
@@ -247,14 +265,14 @@ bool checkDistinctFiles(const RenderOptions& options, const RenderRun& run, Fail
             return false;
         }
     }
-    for (const std::string& in : options.inputPaths)
+    for (const std::string& in : reads)
         if (!options.saveChunkPath.empty() && sameFile(options.saveChunkPath, in)) {
             failure.message = "--save-chunk names the input \"" + in + "\"";
             return false;
         }
     if (!options.snapshotPath.empty()) {
         const std::string& picture = options.snapshotPath;
-        std::vector<std::string> others = options.inputPaths;
+        std::vector<std::string> others = reads;
         for (const RenderJob& job : run.jobs) others.push_back(job.outputPath);
         if (!options.saveChunkPath.empty()) others.push_back(options.saveChunkPath);
         for (const std::string& other : others)
@@ -265,6 +283,19 @@ bool checkDistinctFiles(const RenderOptions& options, const RenderRun& run, Fail
     }
     failure.code = kExitFailure;
     return true;
+}
+
+// The pending --save-chunk file with the state the settings left.
+bool startSavedChunk(const RenderOptions& options, RenderRun& run, std::string& error)
+{
+    if (options.saveChunkPath.empty()) return true;
+    const std::string text = getChunkText(run.effect);
+    if (text.empty()) {
+        error = "the plug-in gave no state chunk to save";
+        return false;
+    }
+    return createPendingFile(options.saveChunkPath, run.chunk, error)
+        && writePendingText(run.chunk, text, error);
 }
 
 // Creates the pending output (and chunk) files: the last checks before the
@@ -279,14 +310,7 @@ bool prepareOutputs(const RenderOptions& options, RenderRun& run, std::string& e
         return false;
     }
     if (!options.snapshotPath.empty() && !createPendingFile(options.snapshotPath, run.snapshot, error)) return false;
-    if (options.saveChunkPath.empty()) return true;
-    const std::string text = getChunkText(run.effect);
-    if (text.empty()) {
-        error = "the plug-in gave no state chunk to save";
-        return false;
-    }
-    return createPendingFile(options.saveChunkPath, run.chunk, error)
-        && writePendingText(run.chunk, text, error);
+    return startSavedChunk(options, run, error);
 }
 
 std::string jobInputText(const RenderJob& job)
@@ -354,6 +378,48 @@ void printBatchReport(const RenderRun& run, int workers, double seconds)
                 formatFixed(seconds > 0 ? static_cast<double>(frames) / seconds : 0.0, 0).c_str());
 }
 
+// Files rendered at once: as asked (or one per core), no more than there are
+// files, and no more than the descriptors this process may still open allow:
+// each worker holds an input and an output, and its instance may read a file.
+int workerCount(const RenderOptions& options, size_t jobs)
+{
+    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    int workers = std::min<int>(options.jobs > 0 ? options.jobs : cores, static_cast<int>(jobs));
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur == RLIM_INFINITY) return workers;
+    if (files.rlim_cur < files.rlim_max) { // the soft limit may be raised up to the hard one
+        rlimit raised = files;
+        raised.rlim_cur = std::min<rlim_t>(files.rlim_max, 1 << 16);
+        if (raised.rlim_cur > files.rlim_cur && setrlimit(RLIMIT_NOFILE, &raised) == 0) files = raised;
+    }
+    int open = 0;
+    if (DIR* fds = opendir("/proc/self/fd")) {
+        while (readdir(fds)) ++open;
+        closedir(fds);
+    }
+    constexpr int kPerWorker = 3, kReserve = 8;
+    const long room = static_cast<long>(files.rlim_cur) - open - kReserve;
+    return std::max(1, std::min<int>(workers, static_cast<int>(room / kPerWorker)));
+}
+
+// What an interrupt left: in a batch the files already complete, alone the
+// one output if its rename was done before the signal came.
+int reportInterrupt(const RenderRun& run)
+{
+    int written = 0;
+    for (const RenderJob& job : run.jobs) written += job.written ? 1 : 0;
+    if (run.jobs.size() > 1)
+        return fail("interrupted; " + std::to_string(written) + " of " + std::to_string(run.jobs.size())
+                        + " files written",
+                    kExitInterrupted);
+    if (written == 0) return fail("interrupted; nothing written", kExitInterrupted);
+    std::string rest;
+    if (!run.chunk.tempPath.empty()) rest += ", --save-chunk not written";
+    if (!run.snapshot.tempPath.empty()) rest += ", --snapshot not written";
+    return fail("interrupted after the render was complete: \"" + run.jobs[0].outputPath + "\" is written" + rest,
+                kExitInterrupted);
+}
+
 int runRender(const RenderOptions& options, RenderRun& run)
 {
     std::string error;
@@ -369,6 +435,12 @@ int runRender(const RenderOptions& options, RenderRun& run)
     dispatchRecord(run.effect, kVstSetBlockSize, 0, options.blockFrames);
     if (!resolveSettings(options, run, failure)) return fail(failure);
     if (listing) {
+        // --save-chunk saves the state the listing shows.
+        if (!options.saveChunkPath.empty()) {
+            if (!checkDistinctFiles(options, run, failure)) return fail(failure);
+            beginWritingPhase();
+            if (!startSavedChunk(options, run, error) || !commitPendingFile(run.chunk, error)) return fail(error);
+        }
         if (options.listPresets) printPresetList(run.effect, stdout);
         if (options.listParams) printParamTable(run.effect, stdout);
         return 0;
@@ -376,11 +448,11 @@ int runRender(const RenderOptions& options, RenderRun& run)
     if (!checkDistinctFiles(options, run, failure)) return fail(failure);
     if (!options.quiet) printSetup(options, run.effect);
     std::fflush(stdout);
+    beginWritingPhase();
     if (!prepareOutputs(options, run, error)) return fail(error);
 
     const bool batch = run.jobs.size() > 1;
-    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    const int workers = std::min<int>(options.jobs > 0 ? options.jobs : cores, static_cast<int>(run.jobs.size()));
+    const int workers = workerCount(options, run.jobs.size());
     ProgressBar progress;
     progress.enabled = !options.quiet && isatty(STDERR_FILENO);
     progress.files = static_cast<int>(run.jobs.size());
@@ -391,26 +463,22 @@ int runRender(const RenderOptions& options, RenderRun& run)
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     finishProgress(progress);
 
+    const bool stopped = gStopRequested.load();
     int failed = 0;
     for (const RenderJob& job : run.jobs) {
         warnIfCutShort(job);
         if (job.written || job.status == RenderStatus::Interrupted) continue;
         ++failed;
-        fail(jobFailureText(job, !batch));
+        if (!stopped) fail(jobFailureText(job, !batch)); // a stop's own failures are not news
     }
-    if (gStopRequested.load()) {
-        int written = 0;
-        for (const RenderJob& job : run.jobs) written += job.written ? 1 : 0;
-        return fail(batch ? "interrupted; " + std::to_string(written) + " of " + std::to_string(run.jobs.size())
-                                + " files written"
-                          : "interrupted; nothing written",
-                    kExitInterrupted);
-    }
+    if (stopped) return reportInterrupt(run);
     if (failed == static_cast<int>(run.jobs.size())) return kExitFailure;
-    if (!run.chunk.tempPath.empty() && !commitPendingFile(run.chunk, error)) return fail(error);
-    if (!run.snapshot.tempPath.empty() && run.jobs[0].written
-        && !writeRenderSnapshot(run.settings, run.jobs[0], run.snapshot, error))
-        return fail(error);
+    // The audio is in place from here on: a failure says so.
+    const std::string kept = batch ? "; the rendered files are written"
+                                   : "; the audio \"" + run.jobs[0].outputPath + "\" is written";
+    if (!run.chunk.tempPath.empty() && !commitPendingFile(run.chunk, error)) return fail(error + kept);
+    if (!run.snapshot.tempPath.empty() && !writeRenderSnapshot(run.settings, run.jobs[0], run.snapshot, error))
+        return fail(error + kept);
     if (batch) printBatchReport(run, workers, seconds);
     else printJobReport(options, run, run.jobs[0]);
     return failed > 0 ? kExitFailure : 0;
@@ -427,9 +495,7 @@ int main(int argc, char** argv)
         std::fputs(renderUsage().c_str(), stdout);
         return 0;
     }
-    std::signal(SIGINT, requestStop);
-    std::signal(SIGTERM, requestStop);
-    std::signal(SIGHUP, requestStop);
+    installStopSignals();
     RenderRun run;
     const int code = runRender(options, run);
     closeRun(run);

@@ -40,7 +40,7 @@ void measureBlock(LevelMeter& meter, const float* left, const float* right, int 
         meter.peak[c] = peak;
         meter.sumSquares[c] += sum;
         meter.finiteSamples[c] += finite;
-        meter.nonFiniteSamples += frames - finite;
+        if (c < meter.channels) meter.nonFiniteSamples += frames - finite;
     }
     meter.frames += frames;
 }
@@ -109,12 +109,13 @@ void printRenderReport(const RenderSummary& s, std::FILE* out)
     if (s.integerOutput && std::max(s.output.peak[0], s.output.peak[1]) > 1.0)
         std::fprintf(out, "note: the output went above full scale and was clipped in the file\n");
     if (s.input.nonFiniteSamples > 0)
-        std::fprintf(out, "note: %lld non-finite input samples (NaN or infinity) are left out of the "
+        std::fprintf(out, "note: %lld non-finite input %s (NaN or infinity) left out of the "
                           "input levels; the plug-in processed them as silence\n",
-                     static_cast<long long>(s.input.nonFiniteSamples));
+                     static_cast<long long>(s.input.nonFiniteSamples),
+                     s.input.nonFiniteSamples == 1 ? "sample is" : "samples are");
     if (s.nonFiniteSamples > 0)
-        std::fprintf(out, "note: %lld non-finite output samples were written as silence\n",
-                     static_cast<long long>(s.nonFiniteSamples));
+        std::fprintf(out, "note: %lld non-finite output %s written as silence\n",
+                     static_cast<long long>(s.nonFiniteSamples), s.nonFiniteSamples == 1 ? "sample was" : "samples were");
 }
 
 } // namespace orvane

@@ -13,6 +13,7 @@ namespace orvane {
 // file is counted apart, not measured). Levels are plain dBFS: a full-scale
 // square wave reads 0 dBFS RMS (a full-scale sine -3.01).
 struct LevelMeter {
+    int channels = 2;         // 1: a mono source fed to both, its samples counted once
     double peak[2] = {0.0, 0.0};
     double sumSquares[2] = {0.0, 0.0};
     int64_t finiteSamples[2] = {0, 0};
