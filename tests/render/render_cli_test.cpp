@@ -795,6 +795,186 @@ TEST_F(RenderCli, FullDiskLeavesNothingCutShortAndSaysWhatIsWritten)
     }
 }
 
+// "--" ends the options, so that files named like assignments or options
+// are reachable; short options take their values joined on.
+TEST_F(RenderCli, CommandLineFormsReachEveryFile)
+{
+    writeSound(dir / "take=1.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 1000);
+    writeSound(dir / "-x.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 1000);
+    fs::create_directories(dir / "out");
+    RunResult r = run({"-q", "-j2", "--output=out", "--", "take=1.wav", "-x.wav"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(fs::exists(dir / "out" / "take=1.orvaneeq.wav"));
+    EXPECT_TRUE(fs::exists(dir / "out" / "-x.orvaneeq.wav"));
+    r = run({"-q", "take=1.wav"});  // without "--" it is an assignment, and the message says so
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("goes after --"), std::string::npos) << r.err;
+    r = run({"--version"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_NE(r.out.find("OrvaneEQ 1.1.1"), std::string::npos) << r.out;
+    r = run({"-o", "v.wav"});
+    EXPECT_NE(r.out.find("version 1.1.1"), std::string::npos) << r.out;
+}
+
+TEST_F(RenderCli, DryRunChecksEverythingAndWritesNothing)
+{
+    writeSound(dir / "in.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 1000);
+    RunResult r = run({"-n", "-q", "in.wav", "-o", "out.flac", "-b", "16", "--save-chunk", "s.chunk"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("would render in.wav (WAV 16-bit PCM, stereo, 44100 Hz)"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("to out.flac (FLAC 16-bit, TPDF dither, stereo)"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("would save the state chunk to s.chunk"), std::string::npos) << r.out;
+    EXPECT_EQ(filesInDir(), std::set<std::string>{"in.wav"});
+    r = run({"-n", "in.wav", "-o", "no-folder/out.wav"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("folder \"no-folder\" does not exist"), std::string::npos) << r.err;
+    r = run({"-n", "in.wav", "-o", "no-folder"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("no such folder"), std::string::npos) << r.err;
+}
+
+// The container from the extension or --type, the sample format from --bits;
+// integer outputs get a TPDF dither of one step unless told not to.
+TEST_F(RenderCli, SampleFormatsContainersAndDither)
+{
+    writeSound(dir / "in.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2, 4800);
+    const struct { std::vector<std::string> args; std::string output; int format; } cases[] = {
+        {{"-b", "16"}, "a.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16},
+        {{"--bits=24"}, "a.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_24},
+        {{"-b16"}, "a.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
+        {{}, "a.rf64", SF_FORMAT_RF64 | SF_FORMAT_FLOAT},
+        {{"-t", "wav"}, "a.out", SF_FORMAT_WAV | SF_FORMAT_FLOAT},
+        {{"--type", "FLAC"}, "b.wav", SF_FORMAT_FLAC | SF_FORMAT_PCM_24},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.output);
+        std::vector<std::string> args = {"-q", "in.wav", "-o", c.output};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const RunResult r = run(args);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        expectStereoOutput(readSound(dir / c.output), 48000, 4800, c.format);
+    }
+    EXPECT_EQ(run({"-q", "in.wav", "-o", "c.flac", "-b", "32"}).exitCode, 2);
+    EXPECT_EQ(run({"-q", "in.wav", "-o", "c.wav", "-b", "8"}).exitCode, 2);
+
+    // Digital silence through the flat program: dithered, it becomes noise
+    // of at most two steps; undithered it stays silence.
+    {
+        SF_INFO info{};
+        info.samplerate = 48000;
+        info.channels = 2;
+        info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+        SNDFILE* file = sf_open(path("silence.wav").c_str(), SFM_WRITE, &info);
+        ASSERT_NE(file, nullptr);
+        const std::vector<short> zeros(2 * 4800, 0);
+        sf_writef_short(file, zeros.data(), 4800);
+        sf_close(file);
+    }
+    for (bool dither : {true, false}) {
+        SCOPED_TRACE(dither ? "dither" : "no dither");
+        std::vector<std::string> args = {"-q", "silence.wav", "-o", "s.wav", "-b", "16"};
+        if (!dither) args.push_back("--no-dither");
+        ASSERT_EQ(run(args).exitCode, 0);
+        SF_INFO info{};
+        SNDFILE* file = sf_open(path("s.wav").c_str(), SFM_READ, &info);
+        ASSERT_NE(file, nullptr);
+        std::vector<short> samples(static_cast<size_t>(info.frames * info.channels));
+        sf_readf_short(file, samples.data(), info.frames);
+        sf_close(file);
+        int largest = 0, nonZero = 0;
+        for (short x : samples) {
+            largest = std::max(largest, std::abs(int(x)));
+            nonZero += x != 0;
+        }
+        if (dither) {
+            EXPECT_LE(largest, 2);
+            EXPECT_GT(nonZero, int(samples.size()) / 4);
+        } else {
+            EXPECT_EQ(nonZero, 0);
+        }
+    }
+}
+
+// A file already at an output's path: replaced when writable, kept with
+// --no-clobber, kept when read-only unless --force; a symbolic link is
+// written through and stays a link.
+TEST_F(RenderCli, ExistingOutputsAreReplacedOnlyAsAllowed)
+{
+    writeSound(dir / "in.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 1000);
+    writeText(dir / "kept.wav", "kept");
+    writeText(dir / "locked.wav", "locked");
+    fs::permissions(dir / "locked.wav", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::create_directories(dir / "takes");
+    writeText(dir / "takes" / "target.wav", "target");
+    fs::create_symlink("takes/target.wav", dir / "link.wav");
+    fs::create_symlink("takes/missing.wav", dir / "dangling.wav");
+    const struct { std::vector<std::string> args; int exitCode; std::string file; std::string after; } cases[] = {
+        {{"-o", "kept.wav", "--no-clobber"}, 1, "kept.wav", "kept"},
+        {{"-o", "locked.wav"}, 1, "locked.wav", "locked"},
+        {{"-o", "dangling.wav"}, 1, "dangling.wav", ""},
+        {{"-o", "locked.wav", "--force"}, 0, "locked.wav", ""},
+        {{"-o", "link.wav"}, 0, "takes/target.wav", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[1] + (c.args.size() > 2 ? " " + c.args[2] : ""));
+        std::vector<std::string> args = {"-q", "in.wav"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const RunResult r = run(args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+        if (c.exitCode != 0) {
+            EXPECT_EQ(linesOf(r.err).size(), 1u) << r.err;
+            EXPECT_NE(r.err.find(c.args[1]), std::string::npos) << r.err;
+            if (!c.after.empty()) {
+                EXPECT_EQ(readText(dir / c.file), c.after);
+            }
+        } else {
+            expectStereoOutput(readSound(dir / c.file), 48000, 1000, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+        }
+    }
+    EXPECT_TRUE(fs::is_symlink(dir / "link.wav"));
+    EXPECT_TRUE(fs::is_symlink(dir / "dangling.wav"));
+    EXPECT_FALSE(fs::exists(dir / "takes" / "missing.wav"));
+    EXPECT_EQ(fs::status(dir / "locked.wav").permissions() & fs::perms::owner_write, fs::perms::none);
+}
+
+// A 16-bit mono WAV header announcing 2^31 frames over a sparse file: as
+// float stereo that is 16 GiB, past what a WAV or an AIFF can hold.
+TEST_F(RenderCli, OutputsPastFourGibTakeTheirLargeFileFormOrAreRefused)
+{
+    const uint32_t dataBytes = 0xFFFFFF00u - 64;
+    {
+        std::ofstream out(dir / "long.wav", std::ios::binary);
+        auto le32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) out.put(char(v >> (8 * i))); };
+        auto le16 = [&](uint16_t v) { out.put(char(v)); out.put(char(v >> 8)); };
+        out << "RIFF";
+        le32(36 + dataBytes);
+        out << "WAVEfmt ";
+        le32(16);
+        le16(1);        // PCM
+        le16(1);        // mono
+        le32(48000);
+        le32(96000);
+        le16(2);
+        le16(16);
+        out << "data";
+        le32(dataBytes);
+    }
+    std::error_code ec;
+    fs::resize_file(dir / "long.wav", 44 + uint64_t(dataBytes), ec);
+    if (ec) GTEST_SKIP() << "no room for a sparse file of 4 GiB here";
+    RunResult r = run({"-n", "long.wav", "-o", "big.wav"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("to big.wav (RF64 WAV 32-bit float, stereo)"), std::string::npos) << r.out;
+    r = run({"-n", "long.wav", "-o", "big.wav", "-b", "16"});
+    EXPECT_NE(r.out.find("to big.wav (RF64 WAV 16-bit, TPDF dither, stereo)"), std::string::npos) << r.out;
+    r = run({"-n", "long.wav", "-o", "big.flac"});
+    EXPECT_NE(r.out.find("to big.flac (FLAC 24-bit, TPDF dither, stereo)"), std::string::npos) << r.out;
+    r = run({"long.wav", "-o", "big.aiff"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("an AIFF file holds at most 4 GiB"), std::string::npos) << r.err;
+    EXPECT_EQ(filesInDir(), std::set<std::string>{"long.wav"});
+}
+
 TEST_F(RenderCli, BatchIsCheckedWholeBeforeAnythingIsWritten)
 {
     writeSound(dir / "a.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2, 4800);

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -70,8 +71,59 @@ bool checkFileName(const std::string& finalPath, std::string& error)
     return true;
 }
 
-bool createPendingFile(const std::string& finalPath, PendingFile& file, std::string& error)
+bool outputTarget(const std::string& path, std::string& target, std::string& error)
 {
+    target = path;
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+    char* resolved = realpath(path.c_str(), nullptr);
+    if (!resolved) {
+        error = "cannot write \"" + path + "\": it is a symbolic link to a missing file";
+        return false;
+    }
+    target = resolved;
+    std::free(resolved);
+    return true;
+}
+
+bool checkOutputTarget(const std::string& path, const OutputPolicy& policy, std::string& error)
+{
+    std::string target;
+    if (!outputTarget(path, target, error)) return false;
+    const std::string shown = target == path ? "\"" + path + "\"" : "\"" + path + "\" (a link to \"" + target + "\")";
+    struct stat st;
+    const bool exists = stat(target.c_str(), &st) == 0;
+    if (exists && S_ISDIR(st.st_mode)) {
+        error = "cannot write " + shown + ": it is a folder";
+        return false;
+    }
+    const std::string folder = folderOf(target);
+    struct stat fs;
+    if (stat(folder.c_str(), &fs) != 0 || !S_ISDIR(fs.st_mode)) {
+        error = "cannot write " + shown + ": folder \"" + folder + "\" does not exist";
+        return false;
+    }
+    if (access(folder.c_str(), W_OK | X_OK) != 0) {
+        error = "cannot write " + shown + ": folder \"" + folder + "\": " + std::strerror(errno);
+        return false;
+    }
+    if (exists && policy.noClobber) {
+        error = "not writing " + shown + ": it exists (--no-clobber)";
+        return false;
+    }
+    // Read-only by its permissions, or for this user (root passes access()).
+    const bool readOnly = exists && ((st.st_mode & 0222) == 0 || access(target.c_str(), W_OK) != 0);
+    if (readOnly && !policy.force) {
+        error = "not replacing " + shown + ": it is read-only (--force replaces it)";
+        return false;
+    }
+    return true;
+}
+
+bool createPendingFile(const std::string& path, PendingFile& file, std::string& error)
+{
+    std::string finalPath;
+    if (!outputTarget(path, finalPath, error)) return false;
     const std::string name = nameOf(finalPath);
     if (name.empty() || name == "." || name == "..") {
         error = "cannot write \"" + finalPath + "\": not a file name";

@@ -21,8 +21,26 @@ struct PendingFile {
 // that cannot be done. False with a one-line reason in `error`.
 bool checkFileName(const std::string& finalPath, std::string& error);
 
+// How an output may treat a file already at its path.
+struct OutputPolicy {
+    bool noClobber = false;   // never replace an existing file
+    bool force = false;       // replace a read-only file too
+};
+
+// The file an output really writes: the target of a symbolic link (written
+// through, so the link stays a link), else the path itself. A link whose
+// target is missing is refused with a reason in `error`.
+bool outputTarget(const std::string& path, std::string& target, std::string& error);
+
+// Whether an output may be written at `path` under `policy`: its folder
+// exists and takes new files, it is not a folder, an existing file there is
+// replaced only when allowed and, read-only, only with force. Checked before
+// any work; false with a one-line reason naming the file in `error`.
+bool checkOutputTarget(const std::string& path, const OutputPolicy& policy, std::string& error);
+
 // Creates the temporary file, which also proves the folder is writable. The
-// final path must not name a folder. False with a one-line reason in `error`.
+// final path must not name a folder; a symbolic link is written through to
+// its target. False with a one-line reason in `error`.
 bool createPendingFile(const std::string& finalPath, PendingFile& file, std::string& error);
 
 // Writes all of `text` to the open descriptor. False on any write error.

@@ -66,7 +66,7 @@ SettingsResult applyInstanceSettings(VstEffectRecord* effect, const InstanceSett
 bool startJobOutput(RenderJob& job, std::string& error)
 {
     if (!createPendingFile(job.outputPath, job.output, error)) return false;
-    if (openOutputFile(job.output.fd, job.format, job.sampleRate, job.writer, error)) return true;
+    if (openOutputFile(job.output.fd, job.format, job.sampleRate, job.start, job.writer, error)) return true;
     error = "cannot write \"" + job.outputPath + "\": " + error;
     return false;
 }

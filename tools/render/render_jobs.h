@@ -43,6 +43,7 @@ struct RenderJob {
     std::string inputPath;  // empty: the generated test signal
     std::string outputPath;
     int format = 0;         // libsndfile major | subtype of the output
+    OutputStart start;      // dither, and whether an RF64 output may end as a WAV
     int sampleRate = 0;
     InputFile input;
     TestSignal signal;

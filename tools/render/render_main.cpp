@@ -19,6 +19,7 @@
 
 #include "platform/platform.h"
 #include "plugin/number_text.h"
+#include "plugin/plugin_instance.h"
 #include "plugin_host/plugin_loader.h"
 #include "plugin_host/record_session.h"
 #include "render/audio_files.h"
@@ -159,11 +160,18 @@ std::string settingsText(const RenderOptions& options, VstEffectRecord* effect)
     return text;
 }
 
+// The product's version as its editor shows it, with the number the
+// module answers a host.
+std::string versionText(VstEffectRecord* effect)
+{
+    return std::string("version ") + kPluginVersion + " (VST vendor version "
+        + std::to_string(static_cast<long>(dispatchRecord(effect, kVstGetVendorVersion))) + ")";
+}
+
 void printSetup(const RenderOptions& options, VstEffectRecord* effect)
 {
-    std::printf("%s by %s, version %ld; %s\n", requestText(effect, kVstGetEffectName).c_str(),
-                requestText(effect, kVstGetVendorString).c_str(),
-                static_cast<long>(dispatchRecord(effect, kVstGetVendorVersion)),
+    std::printf("%s by %s, %s; %s\n", requestText(effect, kVstGetEffectName).c_str(),
+                requestText(effect, kVstGetVendorString).c_str(), versionText(effect).c_str(),
                 settingsText(options, effect).c_str());
     printParamTable(effect, stdout);
 }
@@ -209,7 +217,7 @@ bool prepareJobs(const RenderOptions& options, RenderRun& run, Failure& failure)
         job.inputPath = inputs[i];
         job.outputPath = intoFolder ? outputPathInFolder(options.outputPath, job.inputPath)
             : options.outputPath.empty() ? defaultOutputPath(job.inputPath) : options.outputPath;
-        if (!outputFormatForPath(job.outputPath, job.format, failure.message)
+        if (!outputFormatFor(job.outputPath, options.type, options.bits, job.format, failure.message)
             || !checkFileName(job.outputPath, failure.message)) {
             failure.code = kExitUsage;
             return false;
@@ -233,6 +241,14 @@ bool prepareJobs(const RenderOptions& options, RenderRun& run, Failure& failure)
             // is checked here and opened again when its turn comes.
             if (inputs.size() > 1) closeInputFile(job.input);
         }
+        const int asked = job.format;
+        if (!fitOutputFormat(job.format, jobFrames(job), job.outputPath, failure.message)) {
+            failure.code = kExitUsage;
+            return false;
+        }
+        job.start.dither = options.dither;
+        // Of unknown length, a WAV starts as RF64 and ends as a WAV if it stays small.
+        job.start.rf64Downgrade = job.format != asked && jobFrames(job) < 0;
     }
     return true;
 }
@@ -285,6 +301,34 @@ bool checkDistinctFiles(const RenderOptions& options, const RenderRun& run, Fail
     return true;
 }
 
+std::string jobInputText(const RenderJob& job);
+std::string outputFileText(const RenderJob& job);
+
+// Every output may be written where it goes, under the policy for files
+// already there; checked before any work.
+bool checkOutputs(const RenderOptions& options, const RenderRun& run, Failure& failure)
+{
+    OutputPolicy policy;
+    policy.noClobber = options.noClobber;
+    policy.force = options.force;
+    failure.code = kExitFailure;
+    for (const RenderJob& job : run.jobs)
+        if (!checkOutputTarget(job.outputPath, policy, failure.message)) return false;
+    for (const std::string* path : {&options.saveChunkPath, &options.snapshotPath})
+        if (!path->empty() && !checkOutputTarget(*path, policy, failure.message)) return false;
+    return true;
+}
+
+// What a run would write, one line a file.
+void printDryRun(const RenderOptions& options, const RenderRun& run)
+{
+    for (const RenderJob& job : run.jobs)
+        std::printf("would render %s\n          to %s\n", jobInputText(job).c_str(), outputFileText(job).c_str());
+    if (!options.saveChunkPath.empty()) std::printf("would save the state chunk to %s\n", options.saveChunkPath.c_str());
+    if (!options.snapshotPath.empty()) std::printf("would picture the editor in %s\n", options.snapshotPath.c_str());
+    std::printf("dry run: nothing written\n");
+}
+
 // The pending --save-chunk file with the state the settings left.
 bool startSavedChunk(const RenderOptions& options, RenderRun& run, std::string& error)
 {
@@ -311,6 +355,14 @@ bool prepareOutputs(const RenderOptions& options, RenderRun& run, std::string& e
     }
     if (!options.snapshotPath.empty() && !createPendingFile(options.snapshotPath, run.snapshot, error)) return false;
     return startSavedChunk(options, run, error);
+}
+
+// "out.wav (WAV 16-bit, TPDF dither, stereo)"
+std::string outputFileText(const RenderJob& job)
+{
+    const bool integer = (job.format & SF_FORMAT_SUBMASK) != SF_FORMAT_FLOAT;
+    return job.outputPath + " (" + outputFormatName(job.format) + (integer && job.start.dither ? ", TPDF dither" : "")
+        + ", stereo)";
 }
 
 std::string jobInputText(const RenderJob& job)
@@ -347,7 +399,7 @@ void printJobReport(const RenderOptions& options, const RenderRun& run, const Re
 {
     RenderSummary summary;
     summary.inputText = jobInputText(job);
-    summary.outputText = job.outputPath + " (" + outputFormatName(job.format) + ", stereo)";
+    summary.outputText = outputFileText(job);
     summary.settingsText = settingsText(options, run.effect);
     summary.chunkPath = options.saveChunkPath;
     summary.sampleRate = job.sampleRate;
@@ -437,7 +489,11 @@ int runRender(const RenderOptions& options, RenderRun& run)
     if (listing) {
         // --save-chunk saves the state the listing shows.
         if (!options.saveChunkPath.empty()) {
-            if (!checkDistinctFiles(options, run, failure)) return fail(failure);
+            if (!checkDistinctFiles(options, run, failure) || !checkOutputs(options, run, failure)) return fail(failure);
+            if (options.dryRun) {
+                std::printf("would save the state chunk to %s\n", options.saveChunkPath.c_str());
+                return 0;
+            }
             beginWritingPhase();
             if (!startSavedChunk(options, run, error) || !commitPendingFile(run.chunk, error)) return fail(error);
         }
@@ -445,8 +501,12 @@ int runRender(const RenderOptions& options, RenderRun& run)
         if (options.listParams) printParamTable(run.effect, stdout);
         return 0;
     }
-    if (!checkDistinctFiles(options, run, failure)) return fail(failure);
+    if (!checkDistinctFiles(options, run, failure) || !checkOutputs(options, run, failure)) return fail(failure);
     if (!options.quiet) printSetup(options, run.effect);
+    if (options.dryRun) {
+        printDryRun(options, run);
+        return 0;
+    }
     std::fflush(stdout);
     beginWritingPhase();
     if (!prepareOutputs(options, run, error)) return fail(error);
@@ -493,6 +553,10 @@ int main(int argc, char** argv)
     if (!parseRenderOptions(argc, argv, options, error)) return fail(error, kExitUsage);
     if (options.help) {
         std::fputs(renderUsage().c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("orvaneeq-render, OrvaneEQ %s\n", kPluginVersion);
         return 0;
     }
     installStopSignals();

@@ -9,7 +9,9 @@ namespace orvane {
 namespace {
 
 // Options that take a value, and the field each one fills.
-enum class ValueOption { None, Plugin, Output, Preset, Chunk, SaveChunk, Snapshot, Block, Rate, Jobs };
+enum class ValueOption {
+    None, Plugin, Output, Preset, Chunk, SaveChunk, Snapshot, Block, Rate, Jobs, Bits, Type, Category
+};
 
 ValueOption valueOptionOf(const std::string& name)
 {
@@ -22,6 +24,9 @@ ValueOption valueOptionOf(const std::string& name)
     if (name == "--block") return ValueOption::Block;
     if (name == "--rate") return ValueOption::Rate;
     if (name == "--jobs" || name == "-j") return ValueOption::Jobs;
+    if (name == "--bits" || name == "-b") return ValueOption::Bits;
+    if (name == "--type" || name == "-t") return ValueOption::Type;
+    if (name == "--category") return ValueOption::Category;
     return ValueOption::None;
 }
 
@@ -92,8 +97,43 @@ bool storeValue(ValueOption option, const std::string& name, const std::string& 
             return false;
         }
         break;
+    case ValueOption::Bits:
+        if (value != "16" && value != "24" && value != "32") {
+            error = name + " wants 16 or 24 (integer, dithered) or 32 (float), not \"" + value + "\"";
+            return false;
+        }
+        options.bits = std::stoi(value);
+        break;
+    case ValueOption::Type: {
+        std::string type = value;
+        for (char& c : type) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (type == "aif") type = "aiff";
+        if (type != "wav" && type != "rf64" && type != "aiff" && type != "flac") {
+            error = name + " wants wav, rf64, aiff or flac, not \"" + value + "\"";
+            return false;
+        }
+        options.type = type;
+        break;
+    }
+    case ValueOption::Category: options.presetCategory = value; break;
     case ValueOption::None: break;
     }
+    return true;
+}
+
+// The flags: options without a value. False for a word that is none.
+bool storeFlag(const std::string& name, RenderOptions& options)
+{
+    if (name == "--help" || name == "-h") options.help = true;
+    else if (name == "--version") options.version = true;
+    else if (name == "--quiet" || name == "-q") options.quiet = true;
+    else if (name == "--list-presets") options.listPresets = true;
+    else if (name == "--list-params") options.listParams = true;
+    else if (name == "--dry-run" || name == "-n") options.dryRun = true;
+    else if (name == "--no-clobber") options.noClobber = true;
+    else if (name == "--force" || name == "-f") options.force = true;
+    else if (name == "--no-dither") options.dither = false;
+    else return false;
     return true;
 }
 
@@ -102,38 +142,51 @@ bool storeValue(ValueOption option, const std::string& name, const std::string& 
 bool parseRenderOptions(int argc, const char* const* argv, RenderOptions& options,
                         std::string& error)
 {
+    bool onlyFiles = false;
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
+        if (onlyFiles) {
+            options.inputPaths.push_back(word);
+            continue;
+        }
+        if (word == "--") {
+            onlyFiles = true;
+            continue;
+        }
         if (word.size() > 1 && word[0] == '-') {
             const size_t equals = word.find('=');
-            const bool attached = word.compare(0, 2, "--") == 0 && equals != std::string::npos;
-            const std::string name = attached ? word.substr(0, equals) : word;
-            if (name == "--help" || name == "-h") options.help = true;
-            else if (name == "--quiet" || name == "-q") options.quiet = true;
-            else if (name == "--list-presets") options.listPresets = true;
-            else if (name == "--list-params") options.listParams = true;
-            else {
-                const ValueOption option = valueOptionOf(name);
-                if (option == ValueOption::None) {
-                    error = "unknown option " + name + " (see --help)";
+            const bool longForm = word.compare(0, 2, "--") == 0;
+            const bool attached = longForm && equals != std::string::npos;
+            std::string name = attached ? word.substr(0, equals) : word;
+            std::string value;
+            bool hasValue = attached;
+            if (attached) value = word.substr(equals + 1);
+            // "-j4": a short option with its value joined on.
+            if (!longForm && word.size() > 2 && valueOptionOf(word.substr(0, 2)) != ValueOption::None) {
+                name = word.substr(0, 2);
+                value = word.substr(2);
+                hasValue = true;
+            }
+            if (storeFlag(name, options)) {
+                if (hasValue) {
+                    error = name + " takes no value";
                     return false;
                 }
-                std::string value;
-                if (attached) {
-                    value = word.substr(equals + 1);
-                } else if (i + 1 < argc) {
-                    value = argv[++i];
-                } else {
+                continue;
+            }
+            const ValueOption option = valueOptionOf(name);
+            if (option == ValueOption::None) {
+                error = "unknown option " + name + " (see --help; a file named so goes after --)";
+                return false;
+            }
+            if (!hasValue) {
+                if (i + 1 >= argc) {
                     error = name + " wants a value";
                     return false;
                 }
-                if (!storeValue(option, name, value, options, error)) return false;
-                continue;
+                value = argv[++i];
             }
-            if (attached) {
-                error = name + " takes no value";
-                return false;
-            }
+            if (!storeValue(option, name, value, options, error)) return false;
             continue;
         }
         const size_t equals = word.find('=');
