@@ -22,6 +22,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <pty.h>
 #include <sndfile.h>
 #include <strings.h>
 #include <sys/resource.h>
@@ -973,6 +974,119 @@ TEST_F(RenderCli, OutputsPastFourGibTakeTheirLargeFileFormOrAreRefused)
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.err.find("an AIFF file holds at most 4 GiB"), std::string::npos) << r.err;
     EXPECT_EQ(filesInDir(), std::set<std::string>{"long.wav"});
+}
+
+// On a terminal the bar shows the time so far, the speed and the time left;
+// -q takes the bar (and the parameter table) away, not the report.
+TEST_F(RenderCli, ProgressOnATerminalShowsElapsedSpeedAndTimeLeft)
+{
+    for (bool quiet : {false, true}) {
+        SCOPED_TRACE(quiet ? "-q" : "with progress");
+        // Without -q, a render long enough (in one-frame blocks) to show a speed.
+        std::vector<std::string> words = {kTool, "--plugin", kPlugin, "-o", "p.wav"};
+        if (quiet) words.push_back("-q");
+        else words.insert(words.end(), {"--rate", "384000", "--block", "1"});
+        int terminal = -1;
+        const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            std::vector<char*> argv;
+            for (std::string& w : words) argv.push_back(w.data());
+            argv.push_back(nullptr);
+            if (chdir(dir.c_str()) != 0) _exit(126);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        std::string shown;
+        char buffer[4096];
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        for (ssize_t n; std::chrono::steady_clock::now() < deadline && (n = read(terminal, buffer, sizeof buffer)) > 0;)
+            shown.append(buffer, static_cast<size_t>(n));
+        close(terminal);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << shown.substr(0, 2000);
+        EXPECT_NE(shown.find(quiet ? "rendered 480000 frames" : "rendered 3840000 frames"), std::string::npos);
+        if (quiet) {
+            EXPECT_EQ(shown.find("elapsed"), std::string::npos);
+            EXPECT_EQ(shown.find("normalised"), std::string::npos);
+        } else {
+            EXPECT_NE(shown.find("elapsed, "), std::string::npos);
+            EXPECT_NE(shown.find("x real time, "), std::string::npos);
+            EXPECT_NE(shown.find(" left"), std::string::npos);
+        }
+    }
+}
+
+// What each parameter takes, and the presets by category.
+TEST_F(RenderCli, ListingsShowRangesChoicesAndCategories)
+{
+    RunResult r = run({"--list-params"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    bool freq = false, shape = false, mix = false;
+    for (const std::string& line : linesOf(r.out)) {
+        const std::string name = line.size() > 15 ? trimmed(line.substr(5, 10)) : "";
+        const std::string takes = line.size() > 46 ? line.substr(46) : "";
+        freq = freq || (name == "B2Freq" && takes == "20 .. 20000 Hz");
+        shape = shape || (name == "B1Shape" && takes == "BELL, L-SH, H-SH, HPF, LPF, NOTCH, TILT");
+        mix = mix || (name == "Mix" && takes == "0 .. 100 %");
+    }
+    EXPECT_TRUE(freq && shape && mix) << r.out;
+
+    for (const char* category : {"drum", "3", "DRUM BUS"}) {
+        SCOPED_TRACE(category);
+        r = run({"--list-presets", "--category", category});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const std::vector<std::string> lines = linesOf(r.out);
+        ASSERT_GT(lines.size(), 2u);
+        for (size_t i = 1; i < lines.size(); ++i) EXPECT_NE(lines[i].find("03 // DRUM BUS"), std::string::npos) << lines[i];
+    }
+    r = run({"--list-presets"});
+    EXPECT_EQ(linesOf(r.out).size(), 65u);
+    EXPECT_NE(r.out.find("01 // MASTER BUS"), std::string::npos);
+    EXPECT_EQ(run({"--list-presets", "--category", "polka"}).exitCode, 2);
+    EXPECT_EQ(run({"--list-presets", "--category", "bus"}).exitCode, 2); // in several names
+}
+
+// "-" reads standard input and writes standard output: a pipe of WAV in,
+// FLAC out to a pipe, any container out to a file; never the input itself.
+TEST_F(RenderCli, StandardInputAndOutputWhereTheFormatAllows)
+{
+    writeSound(dir / "in.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 1000);
+    const std::string original = readText(dir / "in.wav");
+    const std::string tool = "'" + kTool + "' --plugin '" + kPlugin + "' -q";
+    auto shell = [&](const std::string& command) {
+        return cli::finishTool(cli::startTool({"/bin/sh", "-c", command}, dir, logs), logs, 60);
+    };
+    auto framesIn = [](const fs::path& file) {
+        SF_INFO info{};
+        SNDFILE* sound = sf_open(file.c_str(), SFM_READ, &info);
+        if (!sound) return sf_count_t{-1};
+        std::vector<float> block(2 * 512);
+        sf_count_t frames = 0;
+        for (sf_count_t n; (n = sf_readf_float(sound, block.data(), 512)) > 0;) frames += n;
+        sf_close(sound);
+        return info.samplerate == 44100 && info.channels == 2 ? frames : -2;
+    };
+    cli::RunResult r = shell("cat in.wav | " + tool + " - -o from-pipe.wav");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(framesIn(dir / "from-pipe.wav"), 1000);
+    r = shell(tool + " in.wav -o - -t flac | cat > to-pipe.flac");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(framesIn(dir / "to-pipe.flac"), 1000);
+    r = shell(tool + " in.wav -o - --type wav > to-file.wav");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(framesIn(dir / "to-file.wav"), 1000);
+    EXPECT_NE(r.err.find("output  standard output (WAV 32-bit float, stereo)"), std::string::npos) << r.err;
+    // Refused before anything is written: WAV to a pipe, no --type, the input as standard output.
+    for (const std::string& command : {tool + " in.wav -o - -t wav; echo $? > status", tool + " in.wav -o -; echo $? > status",
+                                       tool + " in.wav -o - -t wav >> in.wav; echo $? > status"}) {
+        SCOPED_TRACE(command);
+        r = shell("(" + command + ") | cat > /dev/null");
+        EXPECT_EQ(readText(dir / "status"), "2\n") << r.err;
+        EXPECT_EQ(linesOf(r.err).size(), 1u) << r.err;
+        EXPECT_EQ(readText(dir / "in.wav"), original);
+    }
 }
 
 TEST_F(RenderCli, BatchIsCheckedWholeBeforeAnythingIsWritten)

@@ -152,7 +152,8 @@ SNDFILE* openSoundFd(int fd, int mode, SF_INFO& info, int closeFd, std::string& 
 bool openInputFile(const std::string& path, InputFile& file, std::string& error)
 {
     struct stat st;
-    if (stat(path.c_str(), &st) != 0) {
+    const bool standardInput = path == "-";
+    if (standardInput ? fstat(STDIN_FILENO, &st) != 0 : stat(path.c_str(), &st) != 0) {
         error = "cannot read \"" + path + "\": " + std::strerror(errno);
         return false;
     }
@@ -162,8 +163,9 @@ bool openInputFile(const std::string& path, InputFile& file, std::string& error)
     }
     // Opened here, so that a file that cannot be opened says why.
     int fd = -1;
-    do fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    while (fd < 0 && errno == EINTR);
+    if (standardInput) fd = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3);
+    else do fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         error = "cannot read \"" + path + "\": " + std::strerror(errno);
         return false;
@@ -193,7 +195,7 @@ bool openInputFile(const std::string& path, InputFile& file, std::string& error)
     file.sampleRate = info.samplerate;
     file.channels = info.channels;
     // A pipe's length is not known before its end.
-    const bool regular = S_ISREG(st.st_mode);
+    const bool regular = S_ISREG(st.st_mode) && !standardInput;
     file.frames = regular ? info.frames : -1;
     file.announcedFrames = regular ? headerFrameCount(handle, info) : 0;
     file.framesRead = 0;

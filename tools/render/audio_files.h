@@ -34,7 +34,8 @@ struct InputFile {
 };
 
 // Opens a mono or stereo WAV, AIFF or FLAC file at a rate the plug-in runs
-// at. False with a one-line reason in `error` otherwise.
+// at; "-" is standard input. False with a one-line reason in `error`
+// otherwise.
 bool openInputFile(const std::string& path, InputFile& file, std::string& error);
 
 // Reads up to `frames` frames into `left` and `right` (a mono file into

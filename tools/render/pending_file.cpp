@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -168,8 +169,32 @@ bool writePendingText(PendingFile& file, const std::string& text, std::string& e
     return true;
 }
 
+bool openStandardOutput(PendingFile& file, std::string& error)
+{
+    file.finalPath = "standard output";
+    file.direct = true;
+    file.fd = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+    if (file.fd < 0) {
+        error = std::string("cannot write to standard output: ") + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
 bool commitPendingFile(PendingFile& file, std::string& error)
 {
+    if (file.direct) {
+        // A pipe has nothing to sync; a file does.
+        const bool synced = fsync(file.fd) == 0 || errno == EINVAL || errno == EROFS;
+        const int code = errno;
+        const bool closed = close(file.fd) == 0;
+        file.fd = -1;
+        if (!synced || !closed) {
+            error = std::string("cannot write to standard output: ") + std::strerror(synced ? errno : code);
+            return false;
+        }
+        return true;
+    }
     if (file.tempPath.empty()) {
         error = "nothing to commit for \"" + file.finalPath + "\"";
         return false;

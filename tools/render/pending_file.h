@@ -13,7 +13,15 @@ struct PendingFile {
     std::string tempPath;   // ".<name>.XXXXXX" beside finalPath (the name cut to fit the
                             // file-name limit); empty once committed or discarded
     int fd = -1;            // open for writing until committed or discarded
+    bool direct = false;    // standard output: written in place, nothing to rename
 };
+
+// The word for standard input and output on the command line.
+inline bool isStandardStream(const std::string& path) { return path == "-"; }
+
+// Standard output as an output: a copy of its descriptor, written in place
+// (a pipe cannot be renamed into; a redirected file is the user's already).
+bool openStandardOutput(PendingFile& file, std::string& error);
 
 // Whether the file system takes `finalPath` as a name: its last part within
 // the folder's limit on file names and the whole within the limit on paths.

@@ -65,7 +65,9 @@ SettingsResult applyInstanceSettings(VstEffectRecord* effect, const InstanceSett
 
 bool startJobOutput(RenderJob& job, std::string& error)
 {
-    if (!createPendingFile(job.outputPath, job.output, error)) return false;
+    const bool started = isStandardStream(job.outputPath) ? openStandardOutput(job.output, error)
+                                                          : createPendingFile(job.outputPath, job.output, error);
+    if (!started) return false;
     if (openOutputFile(job.output.fd, job.format, job.sampleRate, job.start, job.writer, error)) return true;
     error = "cannot write \"" + job.outputPath + "\": " + error;
     return false;

@@ -54,6 +54,10 @@ std::string defaultPluginPath()
     return path.substr(0, path.rfind('/') + 1) + "OrvaneEQ.so";
 }
 
+// Where the setup, the report and a dry run's lines go: standard output,
+// unless the audio goes there.
+std::FILE* gText = stdout;
+
 // A failure with its exit status: 2 for what the command line got wrong,
 // 1 for what went wrong at run time.
 struct Failure {
@@ -70,6 +74,7 @@ int fail(const std::string& message, int code = kExitFailure)
 // A FIFO, a pipe, a terminal: a file that gives its contents only once.
 bool isReadOnce(const std::string& path)
 {
+    if (isStandardStream(path)) return true;
     struct stat st;
     return stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
 }
@@ -170,10 +175,10 @@ std::string versionText(VstEffectRecord* effect)
 
 void printSetup(const RenderOptions& options, VstEffectRecord* effect)
 {
-    std::printf("%s by %s, %s; %s\n", requestText(effect, kVstGetEffectName).c_str(),
+    std::fprintf(gText, "%s by %s, %s; %s\n", requestText(effect, kVstGetEffectName).c_str(),
                 requestText(effect, kVstGetVendorString).c_str(), versionText(effect).c_str(),
                 settingsText(options, effect).c_str());
-    printParamTable(effect, stdout);
+    printParamTable(effect, gText);
 }
 
 std::string testSignalText(const TestSignal& s)
@@ -185,7 +190,7 @@ std::string testSignalText(const TestSignal& s)
 
 std::string inputFileText(const std::string& path, const InputFile& file)
 {
-    return path + " (" + file.formatName + ", " + (file.channels == 1 ? "mono" : "stereo") + ", "
+    return (isStandardStream(path) ? std::string("standard input") : path) + " (" + file.formatName + ", " + (file.channels == 1 ? "mono" : "stereo") + ", "
         + std::to_string(file.sampleRate) + " Hz)";
 }
 
@@ -193,6 +198,23 @@ bool isFolder(const std::string& path)
 {
     struct stat st;
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Standard output takes the audio of one render, in the container --type
+// names: to a file any of them, to a pipe only FLAC (libsndfile writes the
+// others' headers last, which a pipe cannot take back), never to a terminal.
+bool checkStandardOutput(const RenderOptions& options, Failure& failure)
+{
+    failure.code = kExitUsage;
+    struct stat st;
+    if (options.inputPaths.size() > 1) failure.message = "-o - takes one render, not a batch";
+    else if (options.type.empty()) failure.message = "-o - wants the container with --type (flac to a pipe)";
+    else if (isatty(STDOUT_FILENO)) failure.message = "-o -: standard output is a terminal, not a sound file";
+    else if (fstat(STDOUT_FILENO, &st) == 0 && !S_ISREG(st.st_mode) && options.type != "flac")
+        failure.message = "-o -: standard output is a pipe, and of these containers only FLAC can be written to one";
+    else
+        return true;
+    return false;
 }
 
 // One job per input (or one for the generated signal), with its output path
@@ -217,6 +239,7 @@ bool prepareJobs(const RenderOptions& options, RenderRun& run, Failure& failure)
         job.inputPath = inputs[i];
         job.outputPath = intoFolder ? outputPathInFolder(options.outputPath, job.inputPath)
             : options.outputPath.empty() ? defaultOutputPath(job.inputPath) : options.outputPath;
+        if (isStandardStream(job.outputPath) && !checkStandardOutput(options, failure)) return false;
         if (!outputFormatFor(job.outputPath, options.type, options.bits, job.format, failure.message)
             || !checkFileName(job.outputPath, failure.message)) {
             failure.code = kExitUsage;
@@ -263,8 +286,19 @@ bool checkDistinctFiles(const RenderOptions& options, const RenderRun& run, Fail
     if (!options.chunkPath.empty()) reads.push_back(options.chunkPath);
     for (const std::string* written : {&options.saveChunkPath, &options.snapshotPath})
         if (!written->empty() && !checkFileName(*written, failure.message)) return false;
+    struct stat out1;
+    if (fstat(STDOUT_FILENO, &out1) == 0 && S_ISREG(out1.st_mode) && !run.jobs.empty()
+        && isStandardStream(run.jobs[0].outputPath))
+        for (const std::string& in : reads) {
+            struct stat st;
+            if (!isStandardStream(in) && stat(in.c_str(), &st) == 0 && st.st_dev == out1.st_dev && st.st_ino == out1.st_ino) {
+                failure.message = "standard output is the input \"" + in + "\"";
+                return false;
+            }
+        }
     for (size_t i = 0; i < run.jobs.size(); ++i) {
         const std::string& out = run.jobs[i].outputPath;
+        if (isStandardStream(out)) continue;
         for (const std::string& in : reads)
             if (sameFile(out, in)) {
                 failure.message = "the output \"" + out + "\" is the input \"" + in + "\"";
@@ -313,7 +347,8 @@ bool checkOutputs(const RenderOptions& options, const RenderRun& run, Failure& f
     policy.force = options.force;
     failure.code = kExitFailure;
     for (const RenderJob& job : run.jobs)
-        if (!checkOutputTarget(job.outputPath, policy, failure.message)) return false;
+        if (!isStandardStream(job.outputPath) && !checkOutputTarget(job.outputPath, policy, failure.message))
+            return false;
     for (const std::string* path : {&options.saveChunkPath, &options.snapshotPath})
         if (!path->empty() && !checkOutputTarget(*path, policy, failure.message)) return false;
     return true;
@@ -323,10 +358,12 @@ bool checkOutputs(const RenderOptions& options, const RenderRun& run, Failure& f
 void printDryRun(const RenderOptions& options, const RenderRun& run)
 {
     for (const RenderJob& job : run.jobs)
-        std::printf("would render %s\n          to %s\n", jobInputText(job).c_str(), outputFileText(job).c_str());
-    if (!options.saveChunkPath.empty()) std::printf("would save the state chunk to %s\n", options.saveChunkPath.c_str());
-    if (!options.snapshotPath.empty()) std::printf("would picture the editor in %s\n", options.snapshotPath.c_str());
-    std::printf("dry run: nothing written\n");
+        std::fprintf(gText, "would render %s\n          to %s\n", jobInputText(job).c_str(), outputFileText(job).c_str());
+    if (!options.saveChunkPath.empty())
+        std::fprintf(gText, "would save the state chunk to %s\n", options.saveChunkPath.c_str());
+    if (!options.snapshotPath.empty())
+        std::fprintf(gText, "would picture the editor in %s\n", options.snapshotPath.c_str());
+    std::fprintf(gText, "dry run: nothing written\n");
 }
 
 // The pending --save-chunk file with the state the settings left.
@@ -361,7 +398,7 @@ bool prepareOutputs(const RenderOptions& options, RenderRun& run, std::string& e
 std::string outputFileText(const RenderJob& job)
 {
     const bool integer = (job.format & SF_FORMAT_SUBMASK) != SF_FORMAT_FLOAT;
-    return job.outputPath + " (" + outputFormatName(job.format) + (integer && job.start.dither ? ", TPDF dither" : "")
+    return (isStandardStream(job.outputPath) ? std::string("standard output") : job.outputPath) + " (" + outputFormatName(job.format) + (integer && job.start.dither ? ", TPDF dither" : "")
         + ", stereo)";
 }
 
@@ -408,7 +445,7 @@ void printJobReport(const RenderOptions& options, const RenderRun& run, const Re
     summary.output = job.result.output;
     summary.nonFiniteSamples = job.result.nonFiniteSamples;
     summary.integerOutput = (job.format & SF_FORMAT_SUBMASK) != SF_FORMAT_FLOAT;
-    printRenderReport(summary, stdout);
+    printRenderReport(summary, gText);
 }
 
 // One line per file and the batch's throughput.
@@ -481,6 +518,7 @@ int runRender(const RenderOptions& options, RenderRun& run)
 
     Failure failure;
     const bool listing = options.listPresets || options.listParams;
+    if (isStandardStream(options.outputPath)) gText = stderr;
     if (!listing && !prepareJobs(options, run, failure)) return fail(failure);
     const int showRate = run.jobs.empty() ? options.signalRate : run.jobs[0].sampleRate;
     dispatchRecord(run.effect, kVstSetSampleRate, 0, 0, nullptr, static_cast<float>(showRate));
@@ -497,7 +535,12 @@ int runRender(const RenderOptions& options, RenderRun& run)
             beginWritingPhase();
             if (!startSavedChunk(options, run, error) || !commitPendingFile(run.chunk, error)) return fail(error);
         }
-        if (options.listPresets) printPresetList(run.effect, stdout);
+        if (options.listPresets) {
+            int category = -1;
+            if (!options.presetCategory.empty() && !findPresetCategory(options.presetCategory, category, error))
+                return fail(error, kExitUsage);
+            printPresetList(run.effect, category, stdout);
+        }
         if (options.listParams) printParamTable(run.effect, stdout);
         return 0;
     }
@@ -507,7 +550,7 @@ int runRender(const RenderOptions& options, RenderRun& run)
         printDryRun(options, run);
         return 0;
     }
-    std::fflush(stdout);
+    std::fflush(gText);
     beginWritingPhase();
     if (!prepareOutputs(options, run, error)) return fail(error);
 
@@ -518,6 +561,7 @@ int runRender(const RenderOptions& options, RenderRun& run)
     progress.files = static_cast<int>(run.jobs.size());
     progress.sampleRate = run.jobs[0].sampleRate;
     for (const RenderJob& job : run.jobs) progress.totalFrames += jobFrames(job);
+    progress.started = std::chrono::steady_clock::now();
     const auto started = std::chrono::steady_clock::now();
     renderJobs(run.module, run.settings, run.jobs, workers, gStopRequested, progress);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
