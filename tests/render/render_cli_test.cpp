@@ -103,6 +103,16 @@ std::vector<std::string> linesOf(const std::string& text)
     return lines;
 }
 
+// The tool's own lines of its stderr, without what a sanitizer build adds
+// at exit (the leak checker's list of suppressions used).
+std::vector<std::string> toolLines(const std::string& err)
+{
+    std::vector<std::string> lines;
+    for (const std::string& line : linesOf(err))
+        if (line.rfind("orvaneeq-render: ", 0) == 0) lines.push_back(line);
+    return lines;
+}
+
 std::string trimmed(const std::string& text)
 {
     const size_t first = text.find_first_not_of(' ');
@@ -705,15 +715,18 @@ TEST_F(RenderCli, InterruptDuringTheFinalSyncTellsWhetherTheOutputIsWritten)
         const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (o < 0 || e < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0 || chdir(dir.c_str()) != 0) _exit(126);
+        // The leak checker of a sanitizer build cannot run under ptrace.
+        const char* asan = getenv("ASAN_OPTIONS");
+        setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
         execlp("strace", "strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=fsync", "-e",
-               "inject=fsync:delay_enter=1s", kTool.c_str(), "--plugin", kPlugin.c_str(), "--quiet", "-o", "out.wav",
-               static_cast<char*>(nullptr));
+               "inject=fsync:delay_enter=1s", kTool.c_str(), "--plugin", kPlugin.c_str(), "--quiet", "--rate", "8001",
+               "-o", "out.wav", static_cast<char*>(nullptr));
         _exit(127);
     }
     // The tool is the tracer's child; find it, then the thread waiting in fsync.
     pid_t tool = 0;
     bool inSync = false;
-    for (int wait = 0; wait < 1000 && !inSync; ++wait) {
+    for (int wait = 0; wait < 6000 && !inSync; ++wait) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         if (tool == 0) {
             std::ifstream children("/proc/" + std::to_string(tracer) + "/task/" + std::to_string(tracer) + "/children");
@@ -735,7 +748,7 @@ TEST_F(RenderCli, InterruptDuringTheFinalSyncTellsWhetherTheOutputIsWritten)
     if (replaced) {
         EXPECT_EQ(r.err.find("nothing written"), std::string::npos) << r.err;
         EXPECT_NE(r.err.find("\"out.wav\" is written"), std::string::npos) << r.err;
-        expectStereoOutput(readSound(dir / "out.wav"), 48000, 480000, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+        expectStereoOutput(readSound(dir / "out.wav"), 8001, 80010, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
     } else {
         EXPECT_NE(r.err.find("nothing written"), std::string::npos) << r.err;
     }
@@ -754,7 +767,7 @@ TEST_F(RenderCli, FullDiskLeavesNothingCutShortAndSaysWhatIsWritten)
     writeText(full / "out.wav", "earlier output");
     RunResult r = run({"--quiet", "-o", (full / "out.wav").string()});
     EXPECT_EQ(r.exitCode, 1) << r.err;
-    EXPECT_EQ(linesOf(r.err).size(), 1u) << r.err;
+    EXPECT_EQ(toolLines(r.err).size(), 1u) << r.err;
     EXPECT_NE(r.err.find((full / "out.wav").string()), std::string::npos) << r.err;
     EXPECT_EQ(readText(full / "out.wav"), "earlier output");
     fs::remove(full / "out.wav");
@@ -764,7 +777,7 @@ TEST_F(RenderCli, FullDiskLeavesNothingCutShortAndSaysWhatIsWritten)
     r = run({"--quiet", path("short.wav"), "-o", (full / "short.wav").string(), "--snapshot",
              (full / "short.png").string()});
     EXPECT_EQ(r.exitCode, 1) << r.err;
-    EXPECT_EQ(linesOf(r.err).size(), 1u) << r.err;
+    EXPECT_EQ(toolLines(r.err).size(), 1u) << r.err;
     EXPECT_NE(r.err.find("the audio \"" + (full / "short.wav").string() + "\" is written"), std::string::npos)
         << r.err;
     expectStereoOutput(readSound(full / "short.wav"), 48000, 2000, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
@@ -781,7 +794,7 @@ TEST_F(RenderCli, FullDiskLeavesNothingCutShortAndSaysWhatIsWritten)
     }
     r = run(args);
     EXPECT_EQ(r.exitCode, 1) << r.err;
-    for (const std::string& line : linesOf(r.err)) {
+    for (const std::string& line : toolLines(r.err)) {
         if (line.rfind("orvaneeq-render: interrupted", 0) == 0) continue;
         EXPECT_NE(line.find(full.string()), std::string::npos) << line;
         EXPECT_EQ(line.find("(No Error.)"), std::string::npos) << line;
@@ -1046,6 +1059,8 @@ TEST_F(RenderCli, ListingsShowRangesChoicesAndCategories)
     EXPECT_NE(r.out.find("01 // MASTER BUS"), std::string::npos);
     EXPECT_EQ(run({"--list-presets", "--category", "polka"}).exitCode, 2);
     EXPECT_EQ(run({"--list-presets", "--category", "bus"}).exitCode, 2); // in several names
+    EXPECT_EQ(run({"--category", "drum", "-o", "x.wav"}).exitCode, 2);   // filters a listing only
+    EXPECT_EQ(filesInDir(), std::set<std::string>{});
 }
 
 // "-" reads standard input and writes standard output: a pipe of WAV in,

@@ -133,7 +133,7 @@ TEST_F(SnapshotCli, FullDiskKeepsTheEarlierPictureWhole)
     writeText(disk.folder / "editor.png", earlier);
     const cli::RunResult r = run({"--seconds", "0", "-o", (disk.folder / "editor.png").string()});
     EXPECT_EQ(r.exitCode, 1) << r.err;
-    EXPECT_EQ(linesOf(r.err).size(), 1u) << r.err;
+    EXPECT_EQ(r.err.rfind("orvaneeq-snapshot: ", 0), 0u) << r.err; // a sanitizer build may add its summary
     EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;
     EXPECT_TRUE(readText(disk.folder / "editor.png") == earlier) << "the earlier picture was changed";
     EXPECT_EQ(filesIn(disk.folder), std::set<std::string>{"editor.png"});

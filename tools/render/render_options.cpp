@@ -208,6 +208,10 @@ bool parseRenderOptions(int argc, const char* const* argv, RenderOptions& option
         error = "--preset and --chunk cannot be combined (a chunk holds its own program)";
         return false;
     }
+    if (!options.presetCategory.empty() && !options.listPresets) {
+        error = "--category chooses what --list-presets prints";
+        return false;
+    }
     if (options.rateGiven && !options.inputPaths.empty()) {
         error = "--rate sets the generated signal's rate; an input file renders at its own";
         return false;
