@@ -27,7 +27,6 @@
 #include <strings.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -704,7 +703,7 @@ TEST_F(RenderCli, SignalsEndARunBlockedOnAnInput)
 
 // An interrupt that lands in the final sync, once the render is complete:
 // the output may be in place by then, and the tool must say which it is.
-// strace holds the fsync for a second to open that window on purpose.
+// strace sends the SIGINT as the tool enters its fsync.
 TEST_F(RenderCli, InterruptDuringTheFinalSyncTellsWhetherTheOutputIsWritten)
 {
     if (system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "no strace here";
@@ -719,30 +718,11 @@ TEST_F(RenderCli, InterruptDuringTheFinalSyncTellsWhetherTheOutputIsWritten)
         const char* asan = getenv("ASAN_OPTIONS");
         setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
         execlp("strace", "strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=fsync", "-e",
-               "inject=fsync:delay_enter=1s", kTool.c_str(), "--plugin", kPlugin.c_str(), "--quiet", "--rate", "8001",
+               "inject=fsync:signal=SIGINT", kTool.c_str(), "--plugin", kPlugin.c_str(), "--quiet", "--rate", "8001",
                "-o", "out.wav", static_cast<char*>(nullptr));
         _exit(127);
     }
-    // The tool is the tracer's child; find it, then the thread waiting in fsync.
-    pid_t tool = 0;
-    bool inSync = false;
-    for (int wait = 0; wait < 6000 && !inSync; ++wait) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (tool == 0) {
-            std::ifstream children("/proc/" + std::to_string(tracer) + "/task/" + std::to_string(tracer) + "/children");
-            children >> tool;
-            continue;
-        }
-        std::error_code ec;
-        for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(tool) + "/task", ec)) {
-            long number = -1;
-            std::ifstream(task.path() / "syscall") >> number;
-            inSync = inSync || number == SYS_fsync;
-        }
-    }
-    ASSERT_TRUE(inSync) << "the tool never reached its fsync";
-    kill(tool, SIGINT);
-    const RunResult r = finish(tracer, nullptr, 30);
+    const RunResult r = finish(tracer, nullptr, 60);
     EXPECT_EQ(r.exitCode, 130) << r.err;
     const bool replaced = readText(dir / "out.wav") != "earlier output";
     if (replaced) {

@@ -36,6 +36,8 @@ void renderJob(const PluginModule& module, const InstanceSettings& settings, Ren
         dispatchRecord(effect, kVstMainsChanged, 0, 1);
         job.status = renderBlocks(effect, source, job.writer, settings.blockFrames, stop, framesDone,
                                   job.result);
+        if (job.status == RenderStatus::ReadFailed && job.input.handle)
+            job.error = "cannot read \"" + job.inputPath + "\": " + sf_strerror(job.input.handle);
         dispatchRecord(effect, kVstMainsChanged, 0, 0);
     }
     dispatchRecord(effect, kVstClose);

@@ -7,7 +7,9 @@
 // complete, never over a file this run reads, and only under a .png name.
 #include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <initializer_list>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -244,47 +246,56 @@ bool loadChunkFile(VstEffectRecord* effect, const std::string& path, std::string
     return true;
 }
 
-// Paints the picture and writes it (and the raw frame) under temporary names
-// in the target folders, renamed into place when both are complete.
-int paintAndWrite(PluginInstance& instance, const SnapshotOptions& options, InputFile& input, int rate)
+// Writes the painted frame as the PNG (and the raw frame) under temporary
+// names, renamed into place when both are complete. Ctrl-C, SIGTERM and
+// SIGHUP wait until then, so that no temporary file is left behind.
+int writePictures(const SnapshotOptions& options, const CanvasBitmap& bitmap)
 {
+    sigset_t stops, before;
+    sigemptyset(&stops);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stops, signal);
+    sigprocmask(SIG_BLOCK, &stops, &before);
     std::string error;
     PendingFile png, raw;
+    int status = 0;
     if (!createPendingFile(options.outputPath, png, error)
-        || (!options.rawPath.empty() && !createPendingFile(options.rawPath, raw, error))) {
-        discardPendingFile(png);
-        return fail(error);
-    }
+        || (!options.rawPath.empty() && !createPendingFile(options.rawPath, raw, error)))
+        status = fail(error);
+    else if (!writeBitmapPngTo(bitmap, png.fd))
+        status = fail("cannot write \"" + options.outputPath + "\": " + std::strerror(errno));
+    else if (!options.rawPath.empty() && !writeRawFrameTo(bitmap, raw.fd))
+        status = fail("cannot write \"" + options.rawPath + "\": " + std::strerror(errno));
+    else if (!commitPendingFile(png, error) || (!options.rawPath.empty() && !commitPendingFile(raw, error)))
+        status = fail(error);
+    discardPendingFile(png);
+    discardPendingFile(raw);
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    return status;
+}
+
+// Runs the audio with the editor painting, then paints the frame and writes it.
+int paintAndWrite(PluginInstance& instance, const SnapshotOptions& options, InputFile& input, int rate)
+{
     applyPictureState(instance, options.picture);
     int width = 0, height = 0;
     pictureSize(options.picture, width, height);
     CanvasBitmap* bitmap = createBitmap(width, height);
+    if (!bitmap) return fail("cannot make a bitmap of " + std::to_string(width) + " x " + std::to_string(height));
+    VstEffectRecord* effect = instance.effect;
+    dispatchRecord(effect, kVstMainsChanged, 0, 1);
+    TestSignal signal = makeTestSignal(rate);
+    AudioFeed feed = options.inputPath.empty()
+        ? AudioFeed([&](float* l, float* r, int n) { return fillTestSignal(signal, l, r, n); })
+        : AudioFeed([&](float* l, float* r, int n) { return readInputBlock(input, l, r, n); });
+    const int64_t frames = std::llround(options.seconds * rate);
     int status = 0;
-    if (!bitmap) {
-        status = fail("cannot make a bitmap of " + std::to_string(width) + " x " + std::to_string(height));
+    if (!runWithEditorOpen(instance, feed, frames, kBlockFrames, rate, *bitmap)) {
+        status = fail("cannot read \"" + options.inputPath + "\"");
     } else {
-        VstEffectRecord* effect = instance.effect;
-        dispatchRecord(effect, kVstMainsChanged, 0, 1);
-        TestSignal signal = makeTestSignal(rate);
-        AudioFeed feed = options.inputPath.empty()
-            ? AudioFeed([&](float* l, float* r, int n) { return fillTestSignal(signal, l, r, n); })
-            : AudioFeed([&](float* l, float* r, int n) { return readInputBlock(input, l, r, n); });
-        const int64_t frames = std::llround(options.seconds * rate);
-        if (!runWithEditorOpen(instance, feed, frames, kBlockFrames, rate, *bitmap)) {
-            status = fail("cannot read \"" + options.inputPath + "\"");
-        } else {
-            paintPicture(instance, *bitmap);
-            if (!writeBitmapPngTo(*bitmap, png.fd))
-                status = fail("cannot write \"" + options.outputPath + "\": " + std::strerror(errno));
-            else if (!options.rawPath.empty() && !writeRawFrameTo(*bitmap, raw.fd))
-                status = fail("cannot write \"" + options.rawPath + "\": " + std::strerror(errno));
-            else if (!commitPendingFile(png, error) || (!options.rawPath.empty() && !commitPendingFile(raw, error)))
-                status = fail(error);
-        }
-        destroyBitmap(bitmap);
+        paintPicture(instance, *bitmap);
+        status = writePictures(options, *bitmap);
     }
-    discardPendingFile(png);
-    discardPendingFile(raw);
+    destroyBitmap(bitmap);
     return status;
 }
 
@@ -304,6 +315,8 @@ int main(int argc, char** argv)
         return 0;
     }
     if (!checkDistinctFiles(options, error)) return fail(error, kExitUsage);
+    for (const std::string* path : {&options.outputPath, &options.rawPath})
+        if (!path->empty() && !checkOutputTarget(*path, OutputPolicy{}, error)) return fail(error);
 
     InputFile input;
     int rate = kDefaultSignalRate;
