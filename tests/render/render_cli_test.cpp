@@ -152,6 +152,7 @@ protected:
     fs::path dir;   // where the tool reads and writes
     fs::path logs;  // its captured stdout and stderr, kept out of `dir`
     int openFileLimit = 0; // when set, the most files the tool may hold open at once
+    uid_t asUser = 0;      // when set (and the test runs as root), the user the tool runs as
 
     void SetUp() override
     {
@@ -188,6 +189,7 @@ protected:
             const rlimit memory{kChildAddressSpace, kChildAddressSpace};
             setrlimit(RLIMIT_AS, &memory);
 #endif
+            if (asUser != 0 && (setgid(asUser) != 0 || setuid(asUser) != 0)) _exit(125);
             if (openFileLimit > 0) {
                 const rlimit files{static_cast<rlim_t>(openFileLimit), static_cast<rlim_t>(openFileLimit)};
                 setrlimit(RLIMIT_NOFILE, &files);
@@ -1081,6 +1083,38 @@ TEST_F(RenderCli, StandardInputAndOutputWhereTheFormatAllows)
         EXPECT_EQ(readText(dir / "status"), "2\n") << r.err;
         EXPECT_EQ(linesOf(r.err).size(), 1u) << r.err;
         EXPECT_EQ(readText(dir / "in.wav"), original);
+    }
+}
+
+// A file or folder this user may not read or write is named with that
+// cause, not as a bad sound file or a missing folder.
+TEST_F(RenderCli, PermissionProblemsAreNamedAsSuch)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to run the tool as another user";
+    writeSound(dir / "secret.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 1000);
+    writeSound(dir / "open.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 1000);
+    fs::create_directories(dir / "locked");
+    fs::permissions(root, fs::perms::all);
+    fs::permissions(logs, fs::perms::all);
+    fs::permissions(dir, fs::perms::all);
+    fs::permissions(dir / "secret.wav", fs::perms::owner_read | fs::perms::owner_write);
+    fs::permissions(dir / "open.wav", fs::perms::all);
+    fs::permissions(dir / "locked", fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read
+                                         | fs::perms::group_exec | fs::perms::others_exec);
+    asUser = 65534; // nobody
+    const struct { std::vector<std::string> args; std::string expected; } cases[] = {
+        {{"secret.wav", "-o", "x.wav"}, "cannot read \"secret.wav\": Permission denied"},
+        {{"open.wav", "-o", "locked/x.wav"}, "folder \"locked\": Permission denied"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        std::vector<std::string> args = {"-q"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const RunResult r = run(args);
+        if (r.exitCode >= 125 || r.err.find("cannot load the plug-in") != std::string::npos)
+            GTEST_SKIP() << "the build folder is not open to another user here";
+        EXPECT_EQ(r.exitCode, 1) << r.err;
+        EXPECT_NE(r.err.find(c.expected), std::string::npos) << r.err;
     }
 }
 
