@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <dirent.h>
+#include <sys/resource.h>
 #include <mutex>
 #include <thread>
 
@@ -73,6 +75,25 @@ bool startJobOutput(RenderJob& job, std::string& error)
     if (openOutputFile(job.output.fd, job.format, job.sampleRate, job.start, job.writer, error)) return true;
     error = "cannot write \"" + job.outputPath + "\": " + error;
     return false;
+}
+
+int workersWithinFileLimit(int workers)
+{
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur == RLIM_INFINITY) return workers;
+    if (files.rlim_cur < files.rlim_max) { // the soft limit may be raised up to the hard one
+        rlimit raised = files;
+        raised.rlim_cur = std::min<rlim_t>(files.rlim_max, 1 << 16);
+        if (raised.rlim_cur > files.rlim_cur && setrlimit(RLIMIT_NOFILE, &raised) == 0) files = raised;
+    }
+    int open = 0;
+    if (DIR* fds = opendir("/proc/self/fd")) {
+        while (readdir(fds)) ++open;
+        closedir(fds);
+    }
+    constexpr int kPerWorker = 3, kReserve = 8;
+    const long room = static_cast<long>(files.rlim_cur) - open - kReserve;
+    return std::max(1, std::min<int>(workers, static_cast<int>(room / kPerWorker)));
 }
 
 int64_t jobFrames(const RenderJob& job)

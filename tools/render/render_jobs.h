@@ -55,6 +55,11 @@ struct RenderJob {
     RenderResult result;
 };
 
+// At most `workers`, and no more than the descriptors this process may still
+// open allow (the soft limit raised to the hard one first): each worker holds
+// an input and an output, and its instance may read a file. At least one.
+int workersWithinFileLimit(int workers);
+
 // The frames a job reads: the file's or the test signal's.
 int64_t jobFrames(const RenderJob& job);
 

@@ -11,8 +11,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <dirent.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -25,6 +23,7 @@
 #include "render/audio_files.h"
 #include "render/chunk_file.h"
 #include "render/file_identity.h"
+#include "render/output_checks.h"
 #include "render/param_assign.h"
 #include "render/param_table.h"
 #include "render/pending_file.h"
@@ -200,23 +199,6 @@ bool isFolder(const std::string& path)
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// Standard output takes the audio of one render, in the container --type
-// names: to a file any of them, to a pipe only FLAC (libsndfile writes the
-// others' headers last, which a pipe cannot take back), never to a terminal.
-bool checkStandardOutput(const RenderOptions& options, Failure& failure)
-{
-    failure.code = kExitUsage;
-    struct stat st;
-    if (options.inputPaths.size() > 1) failure.message = "-o - takes one render, not a batch";
-    else if (options.type.empty()) failure.message = "-o - wants the container with --type (flac to a pipe)";
-    else if (isatty(STDOUT_FILENO)) failure.message = "-o -: standard output is a terminal, not a sound file";
-    else if (fstat(STDOUT_FILENO, &st) == 0 && !S_ISREG(st.st_mode) && options.type != "flac")
-        failure.message = "-o -: standard output is a pipe, and of these containers only FLAC can be written to one";
-    else
-        return true;
-    return false;
-}
-
 // One job per input (or one for the generated signal), with its output path
 // and format; the inputs are opened here.
 bool prepareJobs(const RenderOptions& options, RenderRun& run, Failure& failure)
@@ -239,7 +221,10 @@ bool prepareJobs(const RenderOptions& options, RenderRun& run, Failure& failure)
         job.inputPath = inputs[i];
         job.outputPath = intoFolder ? outputPathInFolder(options.outputPath, job.inputPath)
             : options.outputPath.empty() ? defaultOutputPath(job.inputPath) : options.outputPath;
-        if (isStandardStream(job.outputPath) && !checkStandardOutput(options, failure)) return false;
+        if (isStandardStream(job.outputPath) && !checkStandardOutput(options, failure.message)) {
+            failure.code = kExitUsage;
+            return false;
+        }
         if (!outputFormatFor(job.outputPath, options.type, options.bits, job.format, failure.message)
             || !checkFileName(job.outputPath, failure.message)) {
             failure.code = kExitUsage;
@@ -276,83 +261,8 @@ bool prepareJobs(const RenderOptions& options, RenderRun& run, Failure& failure)
     return true;
 }
 
-// No file is written twice and none that is read is written over, whatever
-// the spelling: "./a.wav", "o/../a.wav" and a hard link are all a.wav.
-bool checkDistinctFiles(const RenderOptions& options, const RenderRun& run, Failure& failure)
-{
-    failure.code = kExitUsage;
-    // Every file the run reads: the inputs and the chunk.
-    std::vector<std::string> reads = options.inputPaths;
-    if (!options.chunkPath.empty()) reads.push_back(options.chunkPath);
-    for (const std::string* written : {&options.saveChunkPath, &options.snapshotPath})
-        if (!written->empty() && !checkFileName(*written, failure.message)) return false;
-    struct stat out1;
-    if (fstat(STDOUT_FILENO, &out1) == 0 && S_ISREG(out1.st_mode) && !run.jobs.empty()
-        && isStandardStream(run.jobs[0].outputPath))
-        for (const std::string& in : reads) {
-            struct stat st;
-            if (!isStandardStream(in) && stat(in.c_str(), &st) == 0 && st.st_dev == out1.st_dev && st.st_ino == out1.st_ino) {
-                failure.message = "standard output is the input \"" + in + "\"";
-                return false;
-            }
-        }
-    for (size_t i = 0; i < run.jobs.size(); ++i) {
-        const std::string& out = run.jobs[i].outputPath;
-        if (isStandardStream(out)) continue;
-        for (const std::string& in : reads)
-            if (sameFile(out, in)) {
-                failure.message = "the output \"" + out + "\" is the input \"" + in + "\"";
-                return false;
-            }
-        for (size_t k = 0; k < i; ++k)
-            if (sameFile(out, run.jobs[k].outputPath)) {
-                failure.message = "\"" + run.jobs[k].inputPath + "\" and \"" + run.jobs[i].inputPath
-                    + "\" would both be written to \"" + out + "\"";
-                return false;
-            }
-        if (!options.saveChunkPath.empty() && sameFile(options.saveChunkPath, out)) {
-            failure.message = "--save-chunk and the output name the same file \"" + out + "\"";
-            return false;
-        }
-    }
-    for (const std::string& in : reads)
-        if (!options.saveChunkPath.empty() && sameFile(options.saveChunkPath, in)) {
-            failure.message = "--save-chunk names the input \"" + in + "\"";
-            return false;
-        }
-    if (!options.snapshotPath.empty()) {
-        const std::string& picture = options.snapshotPath;
-        std::vector<std::string> others = reads;
-        for (const RenderJob& job : run.jobs) others.push_back(job.outputPath);
-        if (!options.saveChunkPath.empty()) others.push_back(options.saveChunkPath);
-        for (const std::string& other : others)
-            if (sameFile(picture, other)) {
-                failure.message = "--snapshot names \"" + other + "\", which this render reads or writes";
-                return false;
-            }
-    }
-    failure.code = kExitFailure;
-    return true;
-}
-
 std::string jobInputText(const RenderJob& job);
 std::string outputFileText(const RenderJob& job);
-
-// Every output may be written where it goes, under the policy for files
-// already there; checked before any work.
-bool checkOutputs(const RenderOptions& options, const RenderRun& run, Failure& failure)
-{
-    OutputPolicy policy;
-    policy.noClobber = options.noClobber;
-    policy.force = options.force;
-    failure.code = kExitFailure;
-    for (const RenderJob& job : run.jobs)
-        if (!isStandardStream(job.outputPath) && !checkOutputTarget(job.outputPath, policy, failure.message))
-            return false;
-    for (const std::string* path : {&options.saveChunkPath, &options.snapshotPath})
-        if (!path->empty() && !checkOutputTarget(*path, policy, failure.message)) return false;
-    return true;
-}
 
 // What a run would write, one line a file.
 void printDryRun(const RenderOptions& options, const RenderRun& run)
@@ -467,30 +377,6 @@ void printBatchReport(const RenderRun& run, int workers, double seconds)
                 formatFixed(seconds > 0 ? static_cast<double>(frames) / seconds : 0.0, 0).c_str());
 }
 
-// Files rendered at once: as asked (or one per core), no more than there are
-// files, and no more than the descriptors this process may still open allow:
-// each worker holds an input and an output, and its instance may read a file.
-int workerCount(const RenderOptions& options, size_t jobs)
-{
-    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    int workers = std::min<int>(options.jobs > 0 ? options.jobs : cores, static_cast<int>(jobs));
-    rlimit files{};
-    if (getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur == RLIM_INFINITY) return workers;
-    if (files.rlim_cur < files.rlim_max) { // the soft limit may be raised up to the hard one
-        rlimit raised = files;
-        raised.rlim_cur = std::min<rlim_t>(files.rlim_max, 1 << 16);
-        if (raised.rlim_cur > files.rlim_cur && setrlimit(RLIMIT_NOFILE, &raised) == 0) files = raised;
-    }
-    int open = 0;
-    if (DIR* fds = opendir("/proc/self/fd")) {
-        while (readdir(fds)) ++open;
-        closedir(fds);
-    }
-    constexpr int kPerWorker = 3, kReserve = 8;
-    const long room = static_cast<long>(files.rlim_cur) - open - kReserve;
-    return std::max(1, std::min<int>(workers, static_cast<int>(room / kPerWorker)));
-}
-
 // What an interrupt left: in a batch the files already complete, alone the
 // one output if its rename was done before the signal came.
 int reportInterrupt(const RenderRun& run)
@@ -527,7 +413,8 @@ int runRender(const RenderOptions& options, RenderRun& run)
     if (listing) {
         // --save-chunk saves the state the listing shows.
         if (!options.saveChunkPath.empty()) {
-            if (!checkDistinctFiles(options, run, failure) || !checkOutputs(options, run, failure)) return fail(failure);
+            if (!checkDistinctFiles(options, run.jobs, error)) return fail(error, kExitUsage);
+            if (!checkOutputs(options, run.jobs, error)) return fail(error);
             if (options.dryRun) {
                 std::printf("would save the state chunk to %s\n", options.saveChunkPath.c_str());
                 return 0;
@@ -544,7 +431,8 @@ int runRender(const RenderOptions& options, RenderRun& run)
         if (options.listParams) printParamTable(run.effect, stdout);
         return 0;
     }
-    if (!checkDistinctFiles(options, run, failure) || !checkOutputs(options, run, failure)) return fail(failure);
+    if (!checkDistinctFiles(options, run.jobs, error)) return fail(error, kExitUsage);
+    if (!checkOutputs(options, run.jobs, error)) return fail(error);
     if (!options.quiet) printSetup(options, run.effect);
     if (options.dryRun) {
         printDryRun(options, run);
@@ -555,7 +443,9 @@ int runRender(const RenderOptions& options, RenderRun& run)
     if (!prepareOutputs(options, run, error)) return fail(error);
 
     const bool batch = run.jobs.size() > 1;
-    const int workers = workerCount(options, run.jobs.size());
+    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const int workers = workersWithinFileLimit(
+        std::min<int>(options.jobs > 0 ? options.jobs : cores, static_cast<int>(run.jobs.size())));
     ProgressBar progress;
     progress.enabled = !options.quiet && isatty(STDERR_FILENO);
     progress.files = static_cast<int>(run.jobs.size());
