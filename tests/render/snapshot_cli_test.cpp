@@ -124,6 +124,38 @@ TEST_F(SnapshotCli, NeverWritesOverWhatItReadsOrAnyOtherFile)
     }
 }
 
+// Interrupted while the audio runs, the tool leaves no file at all.
+TEST_F(SnapshotCli, InterruptedBeforeThePictureLeavesNoFile)
+{
+    // An hour of silence as a sparse 16-bit mono WAV: only its header is on the disk.
+    const uint32_t dataBytes = 48000u * 3600u * 2u;
+    {
+        std::ofstream out(dir / "hour.wav", std::ios::binary);
+        auto le32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) out.put(char(v >> (8 * i))); };
+        auto le16 = [&](uint16_t v) { out.put(char(v)); out.put(char(v >> 8)); };
+        out << "RIFF";
+        le32(36 + dataBytes);
+        out << "WAVEfmt ";
+        le32(16);
+        le16(1);
+        le16(1);
+        le32(48000);
+        le32(96000);
+        le16(2);
+        le16(16);
+        out << "data";
+        le32(dataBytes);
+    }
+    fs::resize_file(dir / "hour.wav", 44 + uint64_t(dataBytes));
+    const pid_t pid = cli::startTool({kTool, "--input", "hour.wav", "--seconds", "3600", "-o", "a.png", "--raw", "a.raw"},
+                                     dir, logs);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    kill(pid, SIGINT);
+    const cli::RunResult r = cli::finishTool(pid, logs, kToolSeconds);
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_EQ(filesIn(dir), std::set<std::string>{"hour.wav"});
+}
+
 // On a full disk the earlier picture stays whole and no temporary is left.
 TEST_F(SnapshotCli, FullDiskKeepsTheEarlierPictureWhole)
 {
