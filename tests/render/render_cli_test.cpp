@@ -693,8 +693,15 @@ TEST_F(RenderCli, SignalsEndARunBlockedOnAnInput)
     }
     // A writer that opens the FIFO but sends nothing: blocked in the read of the header.
     const pid_t pid = start({"--quiet", path("live.wav"), "-o", path("out.wav")});
-    const int writer = open(path("live.wav").c_str(), O_WRONLY);
-    ASSERT_GE(writer, 0);
+    // Opened without waiting (no reader yet: ENXIO), so that a tool that never
+    // opens the FIFO fails the test instead of hanging it.
+    int writer = -1;
+    for (int wait = 0; wait < 1000 && writer < 0; ++wait) {
+        writer = open(path("live.wav").c_str(), O_WRONLY | O_NONBLOCK);
+        if (writer < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (writer < 0) finish(pid, nullptr, 0);  // kills it
+    ASSERT_GE(writer, 0) << "the tool never opened its input";
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     kill(pid, SIGINT);
     const RunResult r = finish(pid, nullptr, 10);
