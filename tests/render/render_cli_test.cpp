@@ -3,6 +3,8 @@
 // prints and what it leaves behind.
 #include <gtest/gtest.h>
 
+#include "cli_process.h"
+
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <pty.h>
 #include <sndfile.h>
 #include <strings.h>
 #include <sys/resource.h>
@@ -99,6 +102,16 @@ std::vector<std::string> linesOf(const std::string& text)
     return lines;
 }
 
+// The tool's own lines of its stderr, without what a sanitizer build adds
+// at exit (the leak checker's list of suppressions used).
+std::vector<std::string> toolLines(const std::string& err)
+{
+    std::vector<std::string> lines;
+    for (const std::string& line : linesOf(err))
+        if (line.rfind("orvaneeq-render: ", 0) == 0) lines.push_back(line);
+    return lines;
+}
+
 std::string trimmed(const std::string& text)
 {
     const size_t first = text.find_first_not_of(' ');
@@ -139,6 +152,7 @@ protected:
     fs::path dir;   // where the tool reads and writes
     fs::path logs;  // its captured stdout and stderr, kept out of `dir`
     int openFileLimit = 0; // when set, the most files the tool may hold open at once
+    uid_t asUser = 0;      // when set (and the test runs as root), the user the tool runs as
 
     void SetUp() override
     {
@@ -175,6 +189,7 @@ protected:
             const rlimit memory{kChildAddressSpace, kChildAddressSpace};
             setrlimit(RLIMIT_AS, &memory);
 #endif
+            if (asUser != 0 && (setgid(asUser) != 0 || setuid(asUser) != 0)) _exit(125);
             if (openFileLimit > 0) {
                 const rlimit files{static_cast<rlim_t>(openFileLimit), static_cast<rlim_t>(openFileLimit)};
                 setrlimit(RLIMIT_NOFILE, &files);
@@ -191,12 +206,12 @@ protected:
 
     // Waits for the tool, at most kChildSeconds (then it is killed and the
     // result is -1); `io` receives its /proc/<pid>/io counters when given.
-    RunResult finish(pid_t pid, std::map<std::string, long long>* io = nullptr)
+    RunResult finish(pid_t pid, std::map<std::string, long long>* io = nullptr, int seconds = kChildSeconds)
     {
         RunResult result;
         siginfo_t info{};
         bool exited = false;
-        for (int waited = 0; pid > 0 && waited < kChildSeconds * 100 && !exited; ++waited) {
+        for (int waited = 0; pid > 0 && waited < seconds * 100 && !exited; ++waited) {
             info.si_pid = 0;
             exited = waitid(P_PID, pid, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
             if (!exited) std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -415,7 +430,10 @@ TEST_F(RenderCli, NoFileIsReadAndWrittenOrWrittenTwiceUnderAnySpelling)
     fs::create_hard_link(dir / "in.wav", dir / "hard.wav");
     fs::create_hard_link(dir / "in.wav", dir / "hard.png");
     fs::create_symlink("in.wav", dir / "soft.wav");
+    ASSERT_EQ(run({"--quiet", "-o", "gen.wav", "--save-chunk", "state.wav"}).exitCode, 0);
+    fs::remove(dir / "gen.wav");
     const std::string original = readText(dir / "in.wav");
+    const std::string chunk = readText(dir / "state.wav");
     const std::set<std::string> before = filesInDir();
     const std::vector<std::vector<std::string>> cases = {
         {"in.wav", "-o", "in.wav"},
@@ -430,6 +448,9 @@ TEST_F(RenderCli, NoFileIsReadAndWrittenOrWrittenTwiceUnderAnySpelling)
         {"-o", "gen.wav", "--save-chunk", "state.png", "--snapshot", "sub/../state.png"},
         {"in.wav", "-o", "out.wav", "--snapshot", "hard.png"},
         {"in.wav", "sub/../in.wav", "-o", "sub"},  // one input twice: one output written twice
+        {"--chunk", "state.wav", "-o", "state.wav"},
+        {"--chunk", "state.wav", "in.wav", "-o", "sub/../state.wav"},
+        {"--chunk", "./state.wav", "-o", "gen.wav", "--save-chunk", "state.wav"},
     };
     for (const auto& args : cases) {
         std::string shown;
@@ -441,6 +462,7 @@ TEST_F(RenderCli, NoFileIsReadAndWrittenOrWrittenTwiceUnderAnySpelling)
         EXPECT_EQ(r.exitCode, 2) << r.err;
         EXPECT_EQ(linesOf(r.err).size(), 1u) << r.err;
         EXPECT_EQ(readText(dir / "in.wav"), original);
+        EXPECT_EQ(readText(dir / "state.wav"), chunk);
         EXPECT_EQ(filesInDir(), before);
     }
 }
@@ -509,7 +531,20 @@ TEST_F(RenderCli, InputLevelsLeaveOutNonFiniteSamples)
         EXPECT_NEAR(levels[channel], -6.02, 0.01) << r.out;
         EXPECT_NEAR(levels[2 + channel], -9.03, 0.01) << r.out;
     }
-    EXPECT_NE(r.out.find("note: 4 non-finite input samples"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("note: 4 non-finite input samples are"), std::string::npos) << r.out;
+
+    // A mono file feeds both channels, but its NaN is one sample.
+    writeSound(dir / "mono.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 48000, 1, 4800);
+    Sound mono = readSound(dir / "mono.wav");
+    mono.samples[100] = NAN;
+    info = mono.info;
+    file = sf_open(path("mono.wav").c_str(), SFM_WRITE, &info);
+    ASSERT_NE(file, nullptr);
+    sf_writef_float(file, mono.samples.data(), mono.info.frames);
+    sf_close(file);
+    const RunResult m = run({"--quiet", path("mono.wav"), "-o", path("out.wav")});
+    ASSERT_EQ(m.exitCode, 0) << m.err;
+    EXPECT_NE(m.out.find("note: 1 non-finite input sample is"), std::string::npos) << m.out;
 }
 
 TEST_F(RenderCli, OutputNameAtTheFileNameLimitIsWritten)
@@ -573,22 +608,520 @@ TEST_F(RenderCli, BatchRendersEachFileExactlyAsAloneInParallel)
     }
 }
 
+// More files than descriptors, and more jobs asked for than the descriptors
+// left allow: the batch renders them all, fewer at once.
 TEST_F(RenderCli, BatchOfMoreFilesThanAProcessMayOpenAtOnce)
 {
-    std::vector<std::string> args = {"--quiet", "--jobs", "4", "-o", path("out")};
+    std::vector<std::string> inputs;
     for (int i = 0; i < 100; ++i) {
         const std::string name = "in" + std::to_string(i) + ".wav";
         writeSound(dir / name, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 500 + i);
+        inputs.push_back(path(name));
+    }
+    const struct { int limit; std::string jobs; } cases[] = {{64, "4"}, {32, "64"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("open-file limit " + std::to_string(c.limit) + ", jobs " + c.jobs);
+        fs::remove_all(dir / "out");
+        fs::create_directories(dir / "out");
+        std::vector<std::string> args = {"--quiet", "-j", c.jobs, "-o", path("out")};
+        args.insert(args.end(), inputs.begin(), inputs.end());
+        openFileLimit = c.limit;
+        const RunResult r = run(args);
+        ASSERT_EQ(r.exitCode, 0) << r.err.substr(0, 2000);
+        for (int i = 0; i < 100; ++i) {
+            const Sound out = readSound(dir / "out" / ("in" + std::to_string(i) + ".orvaneeq.wav"));
+            ASSERT_TRUE(out.opened) << i;
+            EXPECT_EQ(out.info.frames, 500 + i);
+        }
+    }
+}
+
+// Names the file system cannot take are refused before anything renders.
+TEST_F(RenderCli, NameTooLongForTheFileSystemIsRefusedBeforeTheRender)
+{
+    const std::string longName(252, 'n');  // with an extension, past 255 bytes
+    writeSound(dir / (std::string(245, 'i') + ".wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 48000);
+    writeSound(dir / "b.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 100);
+    fs::create_directories(dir / "out");
+    const std::set<std::string> before = filesInDir();
+    const std::vector<std::vector<std::string>> cases = {
+        {"-o", longName + ".wav"},
+        {"-o", "x.wav", "--save-chunk", longName + ".chunk"},
+        {"-o", "x.wav", "--snapshot", longName + ".png"},
+        {std::string(245, 'i') + ".wav", "-o", "out"},  // the output's own name: stem + .orvaneeq.wav
+        {"b.wav", std::string(245, 'i') + ".wav", "-o", "out"},
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(args[0].substr(0, 20) + " " + args[1].substr(0, 20));
+        std::vector<std::string> quiet = {"--quiet"};
+        quiet.insert(quiet.end(), args.begin(), args.end());
+        const RunResult r = run(quiet);
+        EXPECT_EQ(r.exitCode, 2) << r.err;
+        ASSERT_EQ(linesOf(r.err).size(), 1u) << r.err;
+        EXPECT_NE(r.err.find("bytes long, the file system takes at most 255"), std::string::npos) << r.err;
+        EXPECT_EQ(filesInDir(), before);
+    }
+}
+
+// --save-chunk with a listing saves the state the listing shows.
+TEST_F(RenderCli, ListingWithSaveChunkSavesTheState)
+{
+    for (const char* listing : {"--list-params", "--list-presets"}) {
+        SCOPED_TRACE(listing);
+        const RunResult r = run({listing, "--preset", "3", "B2Gain=2", "--save-chunk", path("s.chunk")});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(readText(dir / "s.chunk").rfind("OEQ1:3:", 0), 0u);
+        EXPECT_EQ(filesInDir(), std::set<std::string>{"s.chunk"});
+        fs::remove(dir / "s.chunk");
+    }
+}
+
+// Blocked in an open or a read that waits for a writer, the tool still
+// ends on Ctrl-C and SIGTERM, and says it wrote nothing.
+TEST_F(RenderCli, SignalsEndARunBlockedOnAnInput)
+{
+    ASSERT_EQ(mkfifo(path("live.wav").c_str(), 0644), 0);
+    for (int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(strsignal(signal));
+        const pid_t pid = start({"--quiet", path("live.wav"), "-o", path("out.wav")});
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        kill(pid, signal);
+        const RunResult r = finish(pid, nullptr, 10);
+        EXPECT_EQ(r.exitCode, 130) << r.err;
+        EXPECT_EQ(r.err, "orvaneeq-render: interrupted; nothing written\n");
+        EXPECT_EQ(filesInDir(), std::set<std::string>{"live.wav"});
+    }
+    // A writer that opens the FIFO but sends nothing: blocked in the read of the header.
+    const pid_t pid = start({"--quiet", path("live.wav"), "-o", path("out.wav")});
+    // Opened without waiting (no reader yet: ENXIO), so that a tool that never
+    // opens the FIFO fails the test instead of hanging it.
+    int writer = -1;
+    for (int wait = 0; wait < 1000 && writer < 0; ++wait) {
+        writer = open(path("live.wav").c_str(), O_WRONLY | O_NONBLOCK);
+        if (writer < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (writer < 0) finish(pid, nullptr, 0);  // kills it
+    ASSERT_GE(writer, 0) << "the tool never opened its input";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    kill(pid, SIGINT);
+    const RunResult r = finish(pid, nullptr, 10);
+    close(writer);
+    EXPECT_EQ(r.exitCode, 130) << r.err;
+    EXPECT_EQ(filesInDir(), std::set<std::string>{"live.wav"});
+}
+
+// An interrupt that lands in the final sync, once the render is complete:
+// the output may be in place by then, and the tool must say which it is.
+// strace sends the SIGINT as the tool enters its fsync.
+TEST_F(RenderCli, InterruptDuringTheFinalSyncTellsWhetherTheOutputIsWritten)
+{
+    if (system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "no strace here";
+    writeText(dir / "out.wav", "earlier output");
+    const pid_t tracer = fork();
+    if (tracer == 0) {
+        const std::string out = (logs / "stdout").string(), err = (logs / "stderr").string();
+        const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (o < 0 || e < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0 || chdir(dir.c_str()) != 0) _exit(126);
+        // The leak checker of a sanitizer build cannot run under ptrace.
+        const char* asan = getenv("ASAN_OPTIONS");
+        setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
+        execlp("strace", "strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=fsync", "-e",
+               "inject=fsync:signal=SIGINT", kTool.c_str(), "--plugin", kPlugin.c_str(), "--quiet", "--rate", "8001",
+               "-o", "out.wav", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    const RunResult r = finish(tracer, nullptr, 60);
+    EXPECT_EQ(r.exitCode, 130) << r.err;
+    const bool replaced = readText(dir / "out.wav") != "earlier output";
+    if (replaced) {
+        EXPECT_EQ(r.err.find("nothing written"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("\"out.wav\" is written"), std::string::npos) << r.err;
+        expectStereoOutput(readSound(dir / "out.wav"), 8001, 80010, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+    } else {
+        EXPECT_NE(r.err.find("nothing written"), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(filesInDir(), std::set<std::string>{"out.wav"});
+}
+
+// Full disks, on a small tmpfs of the test's own: nothing cut short is left
+// behind, an earlier output stays as it was, every message names its file
+// and the real cause, and a picture that fails after the render says the
+// audio is written.
+TEST_F(RenderCli, FullDiskLeavesNothingCutShortAndSaysWhatIsWritten)
+{
+    cli::SmallDisk disk(root / "small", 64);
+    if (!disk.mounted) GTEST_SKIP() << "cannot mount a small tmpfs here (needs root)";
+    const fs::path full = disk.folder;
+    writeText(full / "out.wav", "earlier output");
+    RunResult r = run({"--quiet", "-o", (full / "out.wav").string()});
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_EQ(toolLines(r.err).size(), 1u) << r.err;
+    EXPECT_NE(r.err.find((full / "out.wav").string()), std::string::npos) << r.err;
+    EXPECT_EQ(readText(full / "out.wav"), "earlier output");
+    fs::remove(full / "out.wav");
+
+    // The audio fits, its picture does not.
+    writeSound(dir / "short.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 2000);
+    r = run({"--quiet", path("short.wav"), "-o", (full / "short.wav").string(), "--snapshot",
+             (full / "short.png").string()});
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_EQ(toolLines(r.err).size(), 1u) << r.err;
+    EXPECT_NE(r.err.find("the audio \"" + (full / "short.wav").string() + "\" is written"), std::string::npos)
+        << r.err;
+    expectStereoOutput(readSound(full / "short.wav"), 48000, 2000, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+    fs::remove(full / "short.wav");
+
+    // A batch of many jobs at once into the full folder: each failure on
+    // its own line with its file and its cause (libsndfile's shared error
+    // text must not mix them up); only complete outputs stay.
+    std::vector<std::string> args = {"--quiet", "-j", "32", "-o", full.string()};
+    for (int i = 0; i < 64; ++i) {
+        const std::string name = "b" + std::to_string(i) + ".wav";
+        writeSound(dir / name, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 1200);
         args.push_back(path(name));
     }
+    r = run(args);
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    for (const std::string& line : toolLines(r.err)) {
+        if (line.rfind("orvaneeq-render: interrupted", 0) == 0) continue;
+        EXPECT_NE(line.find(full.string()), std::string::npos) << line;
+        EXPECT_EQ(line.find("(No Error.)"), std::string::npos) << line;
+        EXPECT_EQ(line.find("()"), std::string::npos) << line;
+    }
+    for (const auto& entry : fs::directory_iterator(full)) {
+        SCOPED_TRACE(entry.path().string());
+        EXPECT_NE(entry.path().filename().string()[0], '.') << "a temporary file stayed";
+        const Sound out = readSound(entry.path());
+        ASSERT_TRUE(out.opened);
+        EXPECT_EQ(out.info.frames, 1200);
+    }
+}
+
+// "--" ends the options, so that files named like assignments or options
+// are reachable; short options take their values joined on.
+TEST_F(RenderCli, CommandLineFormsReachEveryFile)
+{
+    writeSound(dir / "take=1.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 1000);
+    writeSound(dir / "-x.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 1000);
     fs::create_directories(dir / "out");
-    openFileLimit = 64;
-    const RunResult r = run(args);
+    RunResult r = run({"-q", "-j2", "--output=out", "--", "take=1.wav", "-x.wav"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    for (int i = 0; i < 100; ++i) {
-        const Sound out = readSound(dir / "out" / ("in" + std::to_string(i) + ".orvaneeq.wav"));
-        ASSERT_TRUE(out.opened) << i;
-        EXPECT_EQ(out.info.frames, 500 + i);
+    EXPECT_TRUE(fs::exists(dir / "out" / "take=1.orvaneeq.wav"));
+    EXPECT_TRUE(fs::exists(dir / "out" / "-x.orvaneeq.wav"));
+    r = run({"-q", "take=1.wav"});  // without "--" it is an assignment, and the message says so
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("goes after --"), std::string::npos) << r.err;
+    r = run({"--version"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_NE(r.out.find("OrvaneEQ 1.1.1"), std::string::npos) << r.out;
+    r = run({"-o", "v.wav"});
+    EXPECT_NE(r.out.find("version 1.1.1"), std::string::npos) << r.out;
+}
+
+TEST_F(RenderCli, DryRunChecksEverythingAndWritesNothing)
+{
+    writeSound(dir / "in.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 1000);
+    RunResult r = run({"-n", "-q", "in.wav", "-o", "out.flac", "-b", "16", "--save-chunk", "s.chunk"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("would render in.wav (WAV 16-bit PCM, stereo, 44100 Hz)"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("to out.flac (FLAC 16-bit, TPDF dither, stereo)"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("would save the state chunk to s.chunk"), std::string::npos) << r.out;
+    EXPECT_EQ(filesInDir(), std::set<std::string>{"in.wav"});
+    r = run({"-n", "in.wav", "-o", "no-folder/out.wav"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("folder \"no-folder\" does not exist"), std::string::npos) << r.err;
+    r = run({"-n", "in.wav", "-o", "no-folder"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("no such folder"), std::string::npos) << r.err;
+}
+
+// The container from the extension or --type, the sample format from --bits;
+// integer outputs get a TPDF dither of one step unless told not to.
+TEST_F(RenderCli, SampleFormatsContainersAndDither)
+{
+    writeSound(dir / "in.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2, 4800);
+    const struct { std::vector<std::string> args; std::string output; int format; } cases[] = {
+        {{"-b", "16"}, "a.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16},
+        {{"--bits=24"}, "a.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_24},
+        {{"-b16"}, "a.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
+        {{}, "a.rf64", SF_FORMAT_RF64 | SF_FORMAT_FLOAT},
+        {{"-t", "wav"}, "a.out", SF_FORMAT_WAV | SF_FORMAT_FLOAT},
+        {{"--type", "FLAC"}, "b.wav", SF_FORMAT_FLAC | SF_FORMAT_PCM_24},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.output);
+        std::vector<std::string> args = {"-q", "in.wav", "-o", c.output};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const RunResult r = run(args);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        expectStereoOutput(readSound(dir / c.output), 48000, 4800, c.format);
+    }
+    EXPECT_EQ(run({"-q", "in.wav", "-o", "c.flac", "-b", "32"}).exitCode, 2);
+    EXPECT_EQ(run({"-q", "in.wav", "-o", "c.wav", "-b", "8"}).exitCode, 2);
+
+    // Digital silence through the flat program: dithered, it becomes noise
+    // of at most two steps; undithered it stays silence.
+    {
+        SF_INFO info{};
+        info.samplerate = 48000;
+        info.channels = 2;
+        info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+        SNDFILE* file = sf_open(path("silence.wav").c_str(), SFM_WRITE, &info);
+        ASSERT_NE(file, nullptr);
+        const std::vector<short> zeros(2 * 4800, 0);
+        sf_writef_short(file, zeros.data(), 4800);
+        sf_close(file);
+    }
+    for (bool dither : {true, false}) {
+        SCOPED_TRACE(dither ? "dither" : "no dither");
+        std::vector<std::string> args = {"-q", "silence.wav", "-o", "s.wav", "-b", "16"};
+        if (!dither) args.push_back("--no-dither");
+        ASSERT_EQ(run(args).exitCode, 0);
+        SF_INFO info{};
+        SNDFILE* file = sf_open(path("s.wav").c_str(), SFM_READ, &info);
+        ASSERT_NE(file, nullptr);
+        std::vector<short> samples(static_cast<size_t>(info.frames * info.channels));
+        sf_readf_short(file, samples.data(), info.frames);
+        sf_close(file);
+        int largest = 0, nonZero = 0;
+        for (short x : samples) {
+            largest = std::max(largest, std::abs(int(x)));
+            nonZero += x != 0;
+        }
+        if (dither) {
+            EXPECT_LE(largest, 2);
+            EXPECT_GT(nonZero, int(samples.size()) / 4);
+        } else {
+            EXPECT_EQ(nonZero, 0);
+        }
+    }
+}
+
+// A file already at an output's path: replaced when writable, kept with
+// --no-clobber, kept when read-only unless --force; a symbolic link is
+// written through and stays a link.
+TEST_F(RenderCli, ExistingOutputsAreReplacedOnlyAsAllowed)
+{
+    writeSound(dir / "in.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 1000);
+    writeText(dir / "kept.wav", "kept");
+    writeText(dir / "locked.wav", "locked");
+    fs::permissions(dir / "locked.wav", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::create_directories(dir / "takes");
+    writeText(dir / "takes" / "target.wav", "target");
+    fs::create_symlink("takes/target.wav", dir / "link.wav");
+    fs::create_symlink("takes/missing.wav", dir / "dangling.wav");
+    const struct { std::vector<std::string> args; int exitCode; std::string file; std::string after; } cases[] = {
+        {{"-o", "kept.wav", "--no-clobber"}, 1, "kept.wav", "kept"},
+        {{"-o", "locked.wav"}, 1, "locked.wav", "locked"},
+        {{"-o", "dangling.wav"}, 1, "dangling.wav", ""},
+        {{"-o", "locked.wav", "--force"}, 0, "locked.wav", ""},
+        {{"-o", "link.wav"}, 0, "takes/target.wav", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[1] + (c.args.size() > 2 ? " " + c.args[2] : ""));
+        std::vector<std::string> args = {"-q", "in.wav"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const RunResult r = run(args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+        if (c.exitCode != 0) {
+            EXPECT_EQ(linesOf(r.err).size(), 1u) << r.err;
+            EXPECT_NE(r.err.find(c.args[1]), std::string::npos) << r.err;
+            if (!c.after.empty()) {
+                EXPECT_EQ(readText(dir / c.file), c.after);
+            }
+        } else {
+            expectStereoOutput(readSound(dir / c.file), 48000, 1000, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+        }
+    }
+    EXPECT_TRUE(fs::is_symlink(dir / "link.wav"));
+    EXPECT_TRUE(fs::is_symlink(dir / "dangling.wav"));
+    EXPECT_FALSE(fs::exists(dir / "takes" / "missing.wav"));
+    EXPECT_EQ(fs::status(dir / "locked.wav").permissions() & fs::perms::owner_write, fs::perms::none);
+}
+
+// A 16-bit mono WAV header announcing 2^31 frames over a sparse file: as
+// float stereo that is 16 GiB, past what a WAV or an AIFF can hold.
+TEST_F(RenderCli, OutputsPastFourGibTakeTheirLargeFileFormOrAreRefused)
+{
+    const uint32_t dataBytes = 0xFFFFFF00u - 64;
+    {
+        std::ofstream out(dir / "long.wav", std::ios::binary);
+        auto le32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) out.put(char(v >> (8 * i))); };
+        auto le16 = [&](uint16_t v) { out.put(char(v)); out.put(char(v >> 8)); };
+        out << "RIFF";
+        le32(36 + dataBytes);
+        out << "WAVEfmt ";
+        le32(16);
+        le16(1);        // PCM
+        le16(1);        // mono
+        le32(48000);
+        le32(96000);
+        le16(2);
+        le16(16);
+        out << "data";
+        le32(dataBytes);
+    }
+    std::error_code ec;
+    fs::resize_file(dir / "long.wav", 44 + uint64_t(dataBytes), ec);
+    if (ec) GTEST_SKIP() << "no room for a sparse file of 4 GiB here";
+    RunResult r = run({"-n", "long.wav", "-o", "big.wav"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("to big.wav (RF64 WAV 32-bit float, stereo)"), std::string::npos) << r.out;
+    r = run({"-n", "long.wav", "-o", "big.wav", "-b", "16"});
+    EXPECT_NE(r.out.find("to big.wav (RF64 WAV 16-bit, TPDF dither, stereo)"), std::string::npos) << r.out;
+    r = run({"-n", "long.wav", "-o", "big.flac"});
+    EXPECT_NE(r.out.find("to big.flac (FLAC 24-bit, TPDF dither, stereo)"), std::string::npos) << r.out;
+    r = run({"long.wav", "-o", "big.aiff"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("an AIFF file holds at most 4 GiB"), std::string::npos) << r.err;
+    EXPECT_EQ(filesInDir(), std::set<std::string>{"long.wav"});
+}
+
+// On a terminal the bar shows the time so far, the speed and the time left;
+// -q takes the bar (and the parameter table) away, not the report.
+TEST_F(RenderCli, ProgressOnATerminalShowsElapsedSpeedAndTimeLeft)
+{
+    for (bool quiet : {false, true}) {
+        SCOPED_TRACE(quiet ? "-q" : "with progress");
+        // Without -q, a render long enough (in one-frame blocks) to show a speed.
+        std::vector<std::string> words = {kTool, "--plugin", kPlugin, "-o", "p.wav"};
+        if (quiet) words.push_back("-q");
+        else words.insert(words.end(), {"--rate", "384000", "--block", "1"});
+        int terminal = -1;
+        const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            std::vector<char*> argv;
+            for (std::string& w : words) argv.push_back(w.data());
+            argv.push_back(nullptr);
+            if (chdir(dir.c_str()) != 0) _exit(126);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        std::string shown;
+        char buffer[4096];
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        for (ssize_t n; std::chrono::steady_clock::now() < deadline && (n = read(terminal, buffer, sizeof buffer)) > 0;)
+            shown.append(buffer, static_cast<size_t>(n));
+        close(terminal);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << shown.substr(0, 2000);
+        EXPECT_NE(shown.find(quiet ? "rendered 480000 frames" : "rendered 3840000 frames"), std::string::npos);
+        if (quiet) {
+            EXPECT_EQ(shown.find("elapsed"), std::string::npos);
+            EXPECT_EQ(shown.find("normalised"), std::string::npos);
+        } else {
+            EXPECT_NE(shown.find("elapsed, "), std::string::npos);
+            EXPECT_NE(shown.find("x real time, "), std::string::npos);
+            EXPECT_NE(shown.find(" left"), std::string::npos);
+        }
+    }
+}
+
+// What each parameter takes, and the presets by category.
+TEST_F(RenderCli, ListingsShowRangesChoicesAndCategories)
+{
+    RunResult r = run({"--list-params"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    bool freq = false, shape = false, mix = false;
+    for (const std::string& line : linesOf(r.out)) {
+        const std::string name = line.size() > 15 ? trimmed(line.substr(5, 10)) : "";
+        const std::string takes = line.size() > 46 ? line.substr(46) : "";
+        freq = freq || (name == "B2Freq" && takes == "20 .. 20000 Hz");
+        shape = shape || (name == "B1Shape" && takes == "BELL, L-SH, H-SH, HPF, LPF, NOTCH, TILT");
+        mix = mix || (name == "Mix" && takes == "0 .. 100 %");
+    }
+    EXPECT_TRUE(freq && shape && mix) << r.out;
+
+    for (const char* category : {"drum", "3", "DRUM BUS"}) {
+        SCOPED_TRACE(category);
+        r = run({"--list-presets", "--category", category});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const std::vector<std::string> lines = linesOf(r.out);
+        ASSERT_GT(lines.size(), 2u);
+        for (size_t i = 1; i < lines.size(); ++i) EXPECT_NE(lines[i].find("03 // DRUM BUS"), std::string::npos) << lines[i];
+    }
+    r = run({"--list-presets"});
+    EXPECT_EQ(linesOf(r.out).size(), 65u);
+    EXPECT_NE(r.out.find("01 // MASTER BUS"), std::string::npos);
+    EXPECT_EQ(run({"--list-presets", "--category", "polka"}).exitCode, 2);
+    EXPECT_EQ(run({"--list-presets", "--category", "bus"}).exitCode, 2); // in several names
+    EXPECT_EQ(run({"--category", "drum", "-o", "x.wav"}).exitCode, 2);   // filters a listing only
+    EXPECT_EQ(filesInDir(), std::set<std::string>{});
+}
+
+// "-" reads standard input and writes standard output: a pipe of WAV in,
+// FLAC out to a pipe, any container out to a file; never the input itself.
+TEST_F(RenderCli, StandardInputAndOutputWhereTheFormatAllows)
+{
+    writeSound(dir / "in.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 1000);
+    const std::string original = readText(dir / "in.wav");
+    const std::string tool = "'" + kTool + "' --plugin '" + kPlugin + "' -q";
+    auto shell = [&](const std::string& command) {
+        return cli::finishTool(cli::startTool({"/bin/sh", "-c", command}, dir, logs), logs, 60);
+    };
+    auto framesIn = [](const fs::path& file) {
+        SF_INFO info{};
+        SNDFILE* sound = sf_open(file.c_str(), SFM_READ, &info);
+        if (!sound) return sf_count_t{-1};
+        std::vector<float> block(2 * 512);
+        sf_count_t frames = 0;
+        for (sf_count_t n; (n = sf_readf_float(sound, block.data(), 512)) > 0;) frames += n;
+        sf_close(sound);
+        return info.samplerate == 44100 && info.channels == 2 ? frames : -2;
+    };
+    cli::RunResult r = shell("cat in.wav | " + tool + " - -o from-pipe.wav");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(framesIn(dir / "from-pipe.wav"), 1000);
+    r = shell(tool + " in.wav -o - -t flac | cat > to-pipe.flac");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(framesIn(dir / "to-pipe.flac"), 1000);
+    r = shell(tool + " in.wav -o - --type wav > to-file.wav");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(framesIn(dir / "to-file.wav"), 1000);
+    EXPECT_NE(r.err.find("output  standard output (WAV 32-bit float, stereo)"), std::string::npos) << r.err;
+    // Refused before anything is written: WAV to a pipe, no --type, the input as standard output.
+    for (const std::string& command : {tool + " in.wav -o - -t wav; echo $? > status", tool + " in.wav -o -; echo $? > status",
+                                       tool + " in.wav -o - -t wav >> in.wav; echo $? > status"}) {
+        SCOPED_TRACE(command);
+        r = shell("(" + command + ") | cat > /dev/null");
+        EXPECT_EQ(readText(dir / "status"), "2\n") << r.err;
+        EXPECT_EQ(linesOf(r.err).size(), 1u) << r.err;
+        EXPECT_EQ(readText(dir / "in.wav"), original);
+    }
+}
+
+// A file or folder this user may not read or write is named with that
+// cause, not as a bad sound file or a missing folder.
+TEST_F(RenderCli, PermissionProblemsAreNamedAsSuch)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to run the tool as another user";
+    writeSound(dir / "secret.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 1000);
+    writeSound(dir / "open.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 1000);
+    fs::create_directories(dir / "locked");
+    fs::permissions(root, fs::perms::all);
+    fs::permissions(logs, fs::perms::all);
+    fs::permissions(dir, fs::perms::all);
+    fs::permissions(dir / "secret.wav", fs::perms::owner_read | fs::perms::owner_write);
+    fs::permissions(dir / "open.wav", fs::perms::all);
+    fs::permissions(dir / "locked", fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read
+                                         | fs::perms::group_exec | fs::perms::others_exec);
+    asUser = 65534; // nobody
+    const struct { std::vector<std::string> args; std::string expected; } cases[] = {
+        {{"secret.wav", "-o", "x.wav"}, "cannot read \"secret.wav\": Permission denied"},
+        {{"open.wav", "-o", "locked/x.wav"}, "folder \"locked\": Permission denied"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        std::vector<std::string> args = {"-q"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const RunResult r = run(args);
+        if (r.exitCode >= 125 || r.err.find("cannot load the plug-in") != std::string::npos)
+            GTEST_SKIP() << "the build folder is not open to another user here";
+        EXPECT_EQ(r.exitCode, 1) << r.err;
+        EXPECT_NE(r.err.find(c.expected), std::string::npos) << r.err;
     }
 }
 

@@ -31,11 +31,6 @@ std::string paramDisplayOf(VstEffectRecord* effect, int index)
     return requestText(effect, kVstGetParamDisplay, index);
 }
 
-std::string paramLabelOf(VstEffectRecord* effect, int index)
-{
-    return requestText(effect, kVstGetParamLabel, index);
-}
-
 std::string getChunkText(VstEffectRecord* effect)
 {
     void* data = nullptr;

@@ -18,7 +18,6 @@ std::string requestText(VstEffectRecord* effect, int32_t opcode, int32_t index =
 
 std::string paramNameOf(VstEffectRecord* effect, int index);
 std::string paramDisplayOf(VstEffectRecord* effect, int index);
-std::string paramLabelOf(VstEffectRecord* effect, int index);
 
 // The get-chunk answer as text; empty when the plug-in gives none.
 std::string getChunkText(VstEffectRecord* effect);

@@ -4,7 +4,10 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace orvane {
 
@@ -117,12 +120,40 @@ void deinterleave(const float* from, int channels, float* left, float* right, in
     }
 }
 
+// Triangular noise from -1 to +1 (of one step): the sum of two uniform
+// values, from a xorshift generator.
+float tpdfNoise(uint32_t& state)
+{
+    auto uniform = [&state] {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return static_cast<float>(state >> 8) * (1.0f / 16777216.0f) - 0.5f;
+    };
+    return uniform() + uniform();
+}
+
+// libsndfile keeps the reason an open failed in one global, for every
+// thread: opens and the reading of that reason are taken one at a time.
+std::mutex gOpenLock;
+
+// sf_open_fd with the reason it failed, if it did, read before another
+// thread's open can replace it.
+SNDFILE* openSoundFd(int fd, int mode, SF_INFO& info, int closeFd, std::string& reason)
+{
+    std::lock_guard<std::mutex> lock(gOpenLock);
+    SNDFILE* handle = sf_open_fd(fd, mode, &info, closeFd);
+    if (!handle) reason = sf_strerror(nullptr);
+    return handle;
+}
+
 } // namespace
 
 bool openInputFile(const std::string& path, InputFile& file, std::string& error)
 {
     struct stat st;
-    if (stat(path.c_str(), &st) != 0) {
+    const bool standardInput = path == "-";
+    if (standardInput ? fstat(STDIN_FILENO, &st) != 0 : stat(path.c_str(), &st) != 0) {
         error = "cannot read \"" + path + "\": " + std::strerror(errno);
         return false;
     }
@@ -130,11 +161,20 @@ bool openInputFile(const std::string& path, InputFile& file, std::string& error)
         error = "cannot read \"" + path + "\": it is a folder";
         return false;
     }
+    // Opened here, so that a file that cannot be opened says why.
+    int fd = -1;
+    if (standardInput) fd = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3);
+    else do fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        error = "cannot read \"" + path + "\": " + std::strerror(errno);
+        return false;
+    }
     SF_INFO info{};
-    SNDFILE* handle = sf_open(path.c_str(), SFM_READ, &info);
+    std::string reason;
+    SNDFILE* handle = openSoundFd(fd, SFM_READ, info, SF_TRUE, reason);
     if (!handle) {
-        error = "cannot read \"" + path + "\": not a sound file libsndfile reads ("
-            + sf_strerror(nullptr) + ")";
+        error = "cannot read \"" + path + "\": not a sound file libsndfile reads (" + reason + ")";
         return false;
     }
     const char* container = containerName(info.format & SF_FORMAT_TYPEMASK);
@@ -154,8 +194,10 @@ bool openInputFile(const std::string& path, InputFile& file, std::string& error)
     file.handle = handle;
     file.sampleRate = info.samplerate;
     file.channels = info.channels;
-    file.frames = info.frames;
-    file.announcedFrames = headerFrameCount(handle, info);
+    // A pipe's length is not known before its end.
+    const bool regular = S_ISREG(st.st_mode) && !standardInput;
+    file.frames = regular ? info.frames : -1;
+    file.announcedFrames = regular ? headerFrameCount(handle, info) : 0;
     file.framesRead = 0;
     file.bufferedFrames = 0;
     file.bufferPosition = 0;
@@ -194,16 +236,32 @@ void closeInputFile(InputFile& file)
     file.handle = nullptr;
 }
 
-bool outputFormatForPath(const std::string& path, int& format, std::string& error)
+bool outputFormatFor(const std::string& path, const std::string& type, int bits, int& format,
+                     std::string& error)
 {
-    const std::string extension = extensionOf(path);
-    if (extension == "wav") format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    else if (extension == "aif" || extension == "aiff") format = SF_FORMAT_AIFF | SF_FORMAT_FLOAT;
-    else if (extension == "flac") format = SF_FORMAT_FLAC | SF_FORMAT_PCM_24;
-    else {
-        error = "cannot write \"" + path + "\": the extension must be .wav, .aif, .aiff or .flac";
+    const std::string container = type.empty() ? extensionOf(path) : type;
+    int major = 0;
+    if (container == "wav") major = SF_FORMAT_WAV;
+    else if (container == "rf64") major = SF_FORMAT_RF64;
+    else if (container == "aif" || container == "aiff") major = SF_FORMAT_AIFF;
+    else if (container == "flac") major = SF_FORMAT_FLAC;
+    else if (container.empty()) {
+        error = "cannot write \"" + path + "\": no such folder, and a file name needs an extension: .wav, .rf64, "
+                ".aif, .aiff or .flac (or give the container with --type)";
+        return false;
+    } else {
+        error = "cannot write \"" + path + "\": the extension must be .wav, .rf64, .aif, .aiff or .flac"
+            " (or give the container with --type)";
         return false;
     }
+    int subtype = major == SF_FORMAT_FLAC ? SF_FORMAT_PCM_24 : SF_FORMAT_FLOAT;
+    if (bits == 16) subtype = SF_FORMAT_PCM_16;
+    else if (bits == 24) subtype = SF_FORMAT_PCM_24;
+    else if (bits == 32 && major == SF_FORMAT_FLAC) {
+        error = "cannot write \"" + path + "\": FLAC holds 16 or 24-bit samples, not 32-bit float";
+        return false;
+    }
+    format = major | subtype;
     return true;
 }
 
@@ -212,10 +270,28 @@ std::string outputFormatName(int format)
     const char* container = containerName(format & SF_FORMAT_TYPEMASK);
     const int subtype = format & SF_FORMAT_SUBMASK;
     return std::string(container ? container : "?") + " "
-        + (subtype == SF_FORMAT_PCM_24 ? "24-bit" : encodingName(subtype));
+        + (subtype == SF_FORMAT_PCM_24 ? "24-bit" : subtype == SF_FORMAT_PCM_16 ? "16-bit" : encodingName(subtype));
 }
 
-bool openOutputFile(int fd, int format, int sampleRate, OutputFile& file, std::string& error)
+bool fitOutputFormat(int& format, int64_t frames, const std::string& path, std::string& error)
+{
+    const int major = format & SF_FORMAT_TYPEMASK;
+    const int sampleBytes = bytesPerSample(format & SF_FORMAT_SUBMASK);
+    const bool tooLarge = frames < 0 || frames > kMaxClassicAudioBytes / (2 * std::max(1, sampleBytes));
+    if (!tooLarge || (major != SF_FORMAT_WAV && major != SF_FORMAT_AIFF)) return true;
+    if (major == SF_FORMAT_WAV) {
+        format = SF_FORMAT_RF64 | (format & SF_FORMAT_SUBMASK);
+        return true;
+    }
+    if (frames < 0) return true; // AIFF from a pipe: its own size field, as far as it goes
+    const double gib = static_cast<double>(frames) * 2 * sampleBytes / double(int64_t{1} << 30);
+    error = "cannot write \"" + path + "\": an AIFF file holds at most 4 GiB of audio, this render gives "
+        + std::to_string(gib).substr(0, std::to_string(gib).find('.') + 2) + " GiB (write .wav, which becomes RF64, or .flac)";
+    return false;
+}
+
+bool openOutputFile(int fd, int format, int sampleRate, const OutputStart& start, OutputFile& file,
+                    std::string& error)
 {
     SF_INFO info{};
     info.samplerate = sampleRate;
@@ -225,13 +301,21 @@ bool openOutputFile(int fd, int format, int sampleRate, OutputFile& file, std::s
         error = "libsndfile cannot write " + outputFormatName(format);
         return false;
     }
-    SNDFILE* handle = sf_open_fd(fd, SFM_WRITE, &info, SF_FALSE);
+    std::string reason;
+    SNDFILE* handle = openSoundFd(fd, SFM_WRITE, info, SF_FALSE, reason);
     if (!handle) {
-        error = std::string("cannot start the output file: ") + sf_strerror(nullptr);
+        error = reason;
         return false;
     }
     if ((format & SF_FORMAT_SUBMASK) != SF_FORMAT_FLOAT)
         sf_command(handle, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    if ((format & SF_FORMAT_TYPEMASK) == SF_FORMAT_RF64 && start.rf64Downgrade)
+        sf_command(handle, SFC_RF64_AUTO_DOWNGRADE, nullptr, SF_TRUE);
+    const int subtype = format & SF_FORMAT_SUBMASK;
+    // libsndfile scales float to integer by the largest positive value.
+    file.ditherStep = !start.dither ? 0.0f
+        : subtype == SF_FORMAT_PCM_16 ? 1.0f / 32767.0f
+        : subtype == SF_FORMAT_PCM_24 ? 1.0f / 8388607.0f : 0.0f;
     file.handle = handle;
     file.format = format;
     return true;
@@ -257,6 +341,8 @@ bool writeOutputBlock(OutputFile& file, const float* left, const float* right, i
             to[2 * k] = left[i + k];
             to[2 * k + 1] = right[i + k];
         }
+        if (file.ditherStep > 0.0f)
+            for (int k = 0; k < 2 * n; ++k) to[k] += file.ditherStep * tpdfNoise(file.ditherState);
         file.bufferedFrames += n;
         i += n;
     }

@@ -145,7 +145,8 @@ bool applyAssignment(VstEffectRecord* effect, const ParamAssignment& assignment,
 {
     const int id = findParameter(effect, assignment.name);
     if (id < 0) {
-        error = "unknown parameter \"" + assignment.name + "\" (see --list-params)";
+        error = "unknown parameter \"" + assignment.name + "\" (see --list-params; a file named \"" + assignment.name
+            + "=" + assignment.value + "\" goes after --)";
         return false;
     }
     const int choices = choiceCount(id);

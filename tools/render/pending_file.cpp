@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -49,8 +51,80 @@ std::string temporaryStem(const std::string& folder, const std::string& name)
 
 } // namespace
 
-bool createPendingFile(const std::string& finalPath, PendingFile& file, std::string& error)
+bool checkFileName(const std::string& finalPath, std::string& error)
 {
+    const std::string folder = folderOf(finalPath);
+    const std::string name = nameOf(finalPath);
+    const long nameLimit = pathconf(folder.c_str(), _PC_NAME_MAX);
+    const size_t longestName = static_cast<size_t>(nameLimit > 0 ? nameLimit : 255);
+    if (name.size() > longestName) {
+        error = "cannot write \"" + finalPath + "\": the file name is " + std::to_string(name.size())
+            + " bytes long, the file system takes at most " + std::to_string(longestName);
+        return false;
+    }
+    const long pathLimit = pathconf(folder.c_str(), _PC_PATH_MAX);
+    const size_t longestPath = static_cast<size_t>(pathLimit > 0 ? pathLimit : 4096) - 1;
+    if (finalPath.size() > longestPath) {
+        error = "cannot write \"" + finalPath.substr(0, 60) + "...\": the path is " + std::to_string(finalPath.size())
+            + " bytes long, the system takes at most " + std::to_string(longestPath);
+        return false;
+    }
+    return true;
+}
+
+bool outputTarget(const std::string& path, std::string& target, std::string& error)
+{
+    target = path;
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+    char* resolved = realpath(path.c_str(), nullptr);
+    if (!resolved) {
+        error = "cannot write \"" + path + "\": it is a symbolic link to a missing file";
+        return false;
+    }
+    target = resolved;
+    std::free(resolved);
+    return true;
+}
+
+bool checkOutputTarget(const std::string& path, const OutputPolicy& policy, std::string& error)
+{
+    std::string target;
+    if (!outputTarget(path, target, error)) return false;
+    const std::string shown = target == path ? "\"" + path + "\"" : "\"" + path + "\" (a link to \"" + target + "\")";
+    struct stat st;
+    const bool exists = stat(target.c_str(), &st) == 0;
+    if (exists && S_ISDIR(st.st_mode)) {
+        error = "cannot write " + shown + ": it is a folder";
+        return false;
+    }
+    const std::string folder = folderOf(target);
+    struct stat fs;
+    if (stat(folder.c_str(), &fs) != 0 || !S_ISDIR(fs.st_mode)) {
+        error = "cannot write " + shown + ": folder \"" + folder + "\" does not exist";
+        return false;
+    }
+    if (access(folder.c_str(), W_OK | X_OK) != 0) {
+        error = "cannot write " + shown + ": folder \"" + folder + "\": " + std::strerror(errno);
+        return false;
+    }
+    if (exists && policy.noClobber) {
+        error = "not writing " + shown + ": it exists (--no-clobber)";
+        return false;
+    }
+    // Read-only by its permissions, or for this user (root passes access()).
+    const bool readOnly = exists && ((st.st_mode & 0222) == 0 || access(target.c_str(), W_OK) != 0);
+    if (readOnly && !policy.force) {
+        error = "not replacing " + shown + ": it is read-only (--force replaces it)";
+        return false;
+    }
+    return true;
+}
+
+bool createPendingFile(const std::string& path, PendingFile& file, std::string& error)
+{
+    std::string finalPath;
+    if (!outputTarget(path, finalPath, error)) return false;
     const std::string name = nameOf(finalPath);
     if (name.empty() || name == "." || name == "..") {
         error = "cannot write \"" + finalPath + "\": not a file name";
@@ -95,8 +169,32 @@ bool writePendingText(PendingFile& file, const std::string& text, std::string& e
     return true;
 }
 
+bool openStandardOutput(PendingFile& file, std::string& error)
+{
+    file.finalPath = "standard output";
+    file.direct = true;
+    file.fd = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+    if (file.fd < 0) {
+        error = std::string("cannot write to standard output: ") + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
 bool commitPendingFile(PendingFile& file, std::string& error)
 {
+    if (file.direct) {
+        // A pipe has nothing to sync; a file does.
+        const bool synced = fsync(file.fd) == 0 || errno == EINVAL || errno == EROFS;
+        const int code = errno;
+        const bool closed = close(file.fd) == 0;
+        file.fd = -1;
+        if (!synced || !closed) {
+            error = std::string("cannot write to standard output: ") + std::strerror(synced ? errno : code);
+            return false;
+        }
+        return true;
+    }
     if (file.tempPath.empty()) {
         error = "nothing to commit for \"" + file.finalPath + "\"";
         return false;

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <vector>
 
+#include "plugin/factory_presets.h"
 #include "plugin_host/record_session.h"
 
 namespace orvane {
@@ -67,11 +68,45 @@ void selectPreset(VstEffectRecord* effect, int index)
     dispatchRecord(effect, kVstSetProgram, 0, index);
 }
 
-void printPresetList(VstEffectRecord* effect, std::FILE* out)
+bool findPresetCategory(const std::string& text, int& category, std::string& error)
 {
-    std::fprintf(out, "%-3s %s\n", "#", "program");
-    for (int i = 0; i < effect->numPrograms; ++i)
-        std::fprintf(out, "%-3d %s\n", i, programNameAt(effect, i).c_str());
+    if (isWholeNumber(text)) {
+        const int number = std::stoi(text);
+        if (number >= 1 && number <= kCategoryCount) {
+            category = number - 1;
+            return true;
+        }
+    } else if (!text.empty()) {
+        const std::string wanted = lowerCase(text);
+        std::vector<int> found;
+        for (int c = 0; c < kCategoryCount; ++c)
+            if (lowerCase(presetCategoryLabel(c)).find(wanted) != std::string::npos) found.push_back(c);
+        if (found.size() == 1) {
+            category = found[0];
+            return true;
+        }
+        if (found.size() > 1) {
+            error = "category \"" + text + "\" is in several names: give more of it or its number 1.."
+                + std::to_string(kCategoryCount);
+            return false;
+        }
+    }
+    std::string known;
+    for (int c = 0; c < kCategoryCount; ++c) known += std::string(c ? ", " : "") + presetCategoryLabel(c);
+    error = "unknown category \"" + text + "\" (" + known + ")";
+    return false;
+}
+
+void printPresetList(VstEffectRecord* effect, int category, std::FILE* out)
+{
+    // The factory table describes these programs only if they are its own.
+    const bool known = effect->numPrograms == kPresetCount;
+    std::fprintf(out, "%-3s %-24s %s\n", "#", "category", "program");
+    for (int i = 0; i < effect->numPrograms; ++i) {
+        const int c = known ? factoryPreset(i).category : -1;
+        if (category >= 0 && c != category) continue;
+        std::fprintf(out, "%-3d %-24s %s\n", i, c >= 0 ? presetCategoryLabel(c) : "", programNameAt(effect, i).c_str());
+    }
 }
 
 } // namespace orvane

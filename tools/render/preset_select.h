@@ -24,7 +24,14 @@ bool findPreset(VstEffectRecord* effect, const std::string& text, int& index, st
 // Selects program `index` (opcode 2).
 void selectPreset(VstEffectRecord* effect, int index);
 
-// "#", "program" and one line per program.
-void printPresetList(VstEffectRecord* effect, std::FILE* out);
+// The factory category `text` names: its number 1..10, or a word of its
+// label ("drum", "mid / side"), case-insensitively, when only one label holds
+// it. 0-based in `category`; false with a one-line reason in `error`.
+bool findPresetCategory(const std::string& text, int& category, std::string& error);
+
+// "#", "category", "program" and one line per program; with `category` 0..9
+// only that category's programs. The names come from the record, the
+// categories from the factory table linked into the tool.
+void printPresetList(VstEffectRecord* effect, int category, std::FILE* out);
 
 } // namespace orvane

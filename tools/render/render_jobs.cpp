@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <dirent.h>
+#include <sys/resource.h>
 #include <mutex>
 #include <thread>
 
@@ -36,6 +38,8 @@ void renderJob(const PluginModule& module, const InstanceSettings& settings, Ren
         dispatchRecord(effect, kVstMainsChanged, 0, 1);
         job.status = renderBlocks(effect, source, job.writer, settings.blockFrames, stop, framesDone,
                                   job.result);
+        if (job.status == RenderStatus::ReadFailed && job.input.handle)
+            job.error = "cannot read \"" + job.inputPath + "\": " + sf_strerror(job.input.handle);
         dispatchRecord(effect, kVstMainsChanged, 0, 0);
     }
     dispatchRecord(effect, kVstClose);
@@ -65,8 +69,31 @@ SettingsResult applyInstanceSettings(VstEffectRecord* effect, const InstanceSett
 
 bool startJobOutput(RenderJob& job, std::string& error)
 {
-    return createPendingFile(job.outputPath, job.output, error)
-        && openOutputFile(job.output.fd, job.format, job.sampleRate, job.writer, error);
+    const bool started = isStandardStream(job.outputPath) ? openStandardOutput(job.output, error)
+                                                          : createPendingFile(job.outputPath, job.output, error);
+    if (!started) return false;
+    if (openOutputFile(job.output.fd, job.format, job.sampleRate, job.start, job.writer, error)) return true;
+    error = "cannot write \"" + job.outputPath + "\": " + error;
+    return false;
+}
+
+int workersWithinFileLimit(int workers)
+{
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur == RLIM_INFINITY) return workers;
+    if (files.rlim_cur < files.rlim_max) { // the soft limit may be raised up to the hard one
+        rlimit raised = files;
+        raised.rlim_cur = std::min<rlim_t>(files.rlim_max, 1 << 16);
+        if (raised.rlim_cur > files.rlim_cur && setrlimit(RLIMIT_NOFILE, &raised) == 0) files = raised;
+    }
+    int open = 0;
+    if (DIR* fds = opendir("/proc/self/fd")) {
+        while (readdir(fds)) ++open;
+        closedir(fds);
+    }
+    constexpr int kPerWorker = 3, kReserve = 8;
+    const long room = static_cast<long>(files.rlim_cur) - open - kReserve;
+    return std::max(1, std::min<int>(workers, static_cast<int>(room / kPerWorker)));
 }
 
 int64_t jobFrames(const RenderJob& job)

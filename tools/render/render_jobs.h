@@ -43,6 +43,7 @@ struct RenderJob {
     std::string inputPath;  // empty: the generated test signal
     std::string outputPath;
     int format = 0;         // libsndfile major | subtype of the output
+    OutputStart start;      // dither, and whether an RF64 output may end as a WAV
     int sampleRate = 0;
     InputFile input;
     TestSignal signal;
@@ -53,6 +54,11 @@ struct RenderJob {
     bool written = false;   // the output is in place under its own name
     RenderResult result;
 };
+
+// At most `workers`, and no more than the descriptors this process may still
+// open allow (the soft limit raised to the hard one first): each worker holds
+// an input and an output, and its instance may read a file. At least one.
+int workersWithinFileLimit(int workers);
 
 // The frames a job reads: the file's or the test signal's.
 int64_t jobFrames(const RenderJob& job);

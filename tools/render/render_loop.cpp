@@ -37,6 +37,7 @@ RenderStatus renderBlocks(VstEffectRecord* effect, AudioSource& source, OutputFi
     std::vector<float> inL(size), inR(size), outL(size), outR(size);
     float* inputs[2] = {inL.data(), inR.data()};
     float* outputs[2] = {outL.data(), outR.data()};
+    if (source.file) result.input.channels = source.file->channels;
     while (!stop.load(std::memory_order_relaxed)) {
         const int frames = readSource(source, inL.data(), inR.data(), blockFrames);
         if (frames < 0) return RenderStatus::ReadFailed;

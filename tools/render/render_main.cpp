@@ -17,10 +17,13 @@
 
 #include "platform/platform.h"
 #include "plugin/number_text.h"
+#include "plugin/plugin_instance.h"
 #include "plugin_host/plugin_loader.h"
 #include "plugin_host/record_session.h"
 #include "render/audio_files.h"
+#include "render/chunk_file.h"
 #include "render/file_identity.h"
+#include "render/output_checks.h"
 #include "render/param_assign.h"
 #include "render/param_table.h"
 #include "render/pending_file.h"
@@ -30,6 +33,7 @@
 #include "render/render_options.h"
 #include "render/render_report.h"
 #include "render/render_snapshot.h"
+#include "render/stop_signal.h"
 #include "render/test_signal.h"
 
 using namespace orvane;
@@ -39,14 +43,6 @@ namespace {
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitInterrupted = 130;
-constexpr size_t kMaxChunkFileBytes = 1 << 20;
-
-// Set by the signal handler (on whatever thread the signal lands), read by
-// the render workers.
-std::atomic<bool> gStopRequested{false};
-static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
-
-void requestStop(int) { gStopRequested.store(true); }
 
 std::string defaultPluginPath()
 {
@@ -56,6 +52,10 @@ std::string defaultPluginPath()
     std::string path(self, static_cast<size_t>(n));
     return path.substr(0, path.rfind('/') + 1) + "OrvaneEQ.so";
 }
+
+// Where the setup, the report and a dry run's lines go: standard output,
+// unless the audio goes there.
+std::FILE* gText = stdout;
 
 // A failure with its exit status: 2 for what the command line got wrong,
 // 1 for what went wrong at run time.
@@ -68,6 +68,14 @@ int fail(const std::string& message, int code = kExitFailure)
 {
     std::fprintf(stderr, "orvaneeq-render: %s\n", message.c_str());
     return code;
+}
+
+// A FIFO, a pipe, a terminal: a file that gives its contents only once.
+bool isReadOnce(const std::string& path)
+{
+    if (isStandardStream(path)) return true;
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
 }
 
 int fail(const Failure& failure) { return fail(failure.message, failure.code); }
@@ -95,30 +103,6 @@ void closeRun(RenderRun& run)
     discardPendingFile(run.snapshot);
     if (run.effect) dispatchRecord(run.effect, kVstClose);
     run.effect = nullptr;
-}
-
-// The file's text as the get-chunk answer gave it; trailing blanks and line
-// ends (an editor's final newline) are not part of it. It is read no further
-// than one byte past the largest chunk, and only from a regular file.
-bool readChunkFile(const std::string& path, std::string& text, std::string& error)
-{
-    struct stat st;
-    if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        error = "cannot read chunk file \"" + path + "\": not a regular file";
-        return false;
-    }
-    if (!readFileHead(path, kMaxChunkFileBytes + 1, text)) {
-        error = "cannot read chunk file \"" + path + "\"";
-        return false;
-    }
-    if (text.size() > kMaxChunkFileBytes) {
-        error = "cannot read chunk file \"" + path + "\": not a state chunk";
-        return false;
-    }
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '
-                             || text.back() == '\t'))
-        text.pop_back();
-    return true;
 }
 
 bool loadPlugin(const std::string& path, RenderRun& run, std::string& error)
@@ -180,13 +164,20 @@ std::string settingsText(const RenderOptions& options, VstEffectRecord* effect)
     return text;
 }
 
+// The product's version as its editor shows it, with the number the
+// module answers a host.
+std::string versionText(VstEffectRecord* effect)
+{
+    return std::string("version ") + kPluginVersion + " (VST vendor version "
+        + std::to_string(static_cast<long>(dispatchRecord(effect, kVstGetVendorVersion))) + ")";
+}
+
 void printSetup(const RenderOptions& options, VstEffectRecord* effect)
 {
-    std::printf("%s by %s, version %ld; %s\n", requestText(effect, kVstGetEffectName).c_str(),
-                requestText(effect, kVstGetVendorString).c_str(),
-                static_cast<long>(dispatchRecord(effect, kVstGetVendorVersion)),
+    std::fprintf(gText, "%s by %s, %s; %s\n", requestText(effect, kVstGetEffectName).c_str(),
+                requestText(effect, kVstGetVendorString).c_str(), versionText(effect).c_str(),
                 settingsText(options, effect).c_str());
-    printParamTable(effect, stdout);
+    printParamTable(effect, gText);
 }
 
 std::string testSignalText(const TestSignal& s)
@@ -198,7 +189,7 @@ std::string testSignalText(const TestSignal& s)
 
 std::string inputFileText(const std::string& path, const InputFile& file)
 {
-    return path + " (" + file.formatName + ", " + (file.channels == 1 ? "mono" : "stereo") + ", "
+    return (isStandardStream(path) ? std::string("standard input") : path) + " (" + file.formatName + ", " + (file.channels == 1 ? "mono" : "stereo") + ", "
         + std::to_string(file.sampleRate) + " Hz)";
 }
 
@@ -230,8 +221,22 @@ bool prepareJobs(const RenderOptions& options, RenderRun& run, Failure& failure)
         job.inputPath = inputs[i];
         job.outputPath = intoFolder ? outputPathInFolder(options.outputPath, job.inputPath)
             : options.outputPath.empty() ? defaultOutputPath(job.inputPath) : options.outputPath;
-        if (!outputFormatForPath(job.outputPath, job.format, failure.message)) {
+        if (isStandardStream(job.outputPath) && !checkStandardOutput(options, failure.message)) {
             failure.code = kExitUsage;
+            return false;
+        }
+        if (!outputFormatFor(job.outputPath, options.type, options.bits, job.format, failure.message)
+            || !checkFileName(job.outputPath, failure.message)) {
+            failure.code = kExitUsage;
+            return false;
+        }
+        // A pipe or FIFO can be read only once: not checked and then opened
+        // again at its turn in a batch, nor read again for the picture.
+        if (!job.inputPath.empty() && (inputs.size() > 1 || !options.snapshotPath.empty())
+            && isReadOnce(job.inputPath)) {
+            failure.code = kExitUsage;
+            failure.message = "\"" + job.inputPath + "\" is not a regular file: it can be read only once, so "
+                + (inputs.size() > 1 ? "render it alone" : "not again for --snapshot");
             return false;
         }
         if (job.inputPath.empty()) {
@@ -244,51 +249,44 @@ bool prepareJobs(const RenderOptions& options, RenderRun& run, Failure& failure)
             // is checked here and opened again when its turn comes.
             if (inputs.size() > 1) closeInputFile(job.input);
         }
+        const int asked = job.format;
+        if (!fitOutputFormat(job.format, jobFrames(job), job.outputPath, failure.message)) {
+            failure.code = kExitUsage;
+            return false;
+        }
+        job.start.dither = options.dither;
+        // Of unknown length, a WAV starts as RF64 and ends as a WAV if it stays small.
+        job.start.rf64Downgrade = job.format != asked && jobFrames(job) < 0;
     }
     return true;
 }
 
-// No file is written twice and none that is read is written over, whatever
-// the spelling: "./a.wav", "o/../a.wav" and a hard link are all a.wav.
-bool checkDistinctFiles(const RenderOptions& options, const RenderRun& run, Failure& failure)
+std::string jobInputText(const RenderJob& job);
+std::string outputFileText(const RenderJob& job);
+
+// What a run would write, one line a file.
+void printDryRun(const RenderOptions& options, const RenderRun& run)
 {
-    failure.code = kExitUsage;
-    for (size_t i = 0; i < run.jobs.size(); ++i) {
-        const std::string& out = run.jobs[i].outputPath;
-        for (const std::string& in : options.inputPaths)
-            if (sameFile(out, in)) {
-                failure.message = "the output \"" + out + "\" is the input \"" + in + "\"";
-                return false;
-            }
-        for (size_t k = 0; k < i; ++k)
-            if (sameFile(out, run.jobs[k].outputPath)) {
-                failure.message = "\"" + run.jobs[k].inputPath + "\" and \"" + run.jobs[i].inputPath
-                    + "\" would both be written to \"" + out + "\"";
-                return false;
-            }
-        if (!options.saveChunkPath.empty() && sameFile(options.saveChunkPath, out)) {
-            failure.message = "--save-chunk and the output name the same file \"" + out + "\"";
-            return false;
-        }
+    for (const RenderJob& job : run.jobs)
+        std::fprintf(gText, "would render %s\n          to %s\n", jobInputText(job).c_str(), outputFileText(job).c_str());
+    if (!options.saveChunkPath.empty())
+        std::fprintf(gText, "would save the state chunk to %s\n", options.saveChunkPath.c_str());
+    if (!options.snapshotPath.empty())
+        std::fprintf(gText, "would picture the editor in %s\n", options.snapshotPath.c_str());
+    std::fprintf(gText, "dry run: nothing written\n");
+}
+
+// The pending --save-chunk file with the state the settings left.
+bool startSavedChunk(const RenderOptions& options, RenderRun& run, std::string& error)
+{
+    if (options.saveChunkPath.empty()) return true;
+    const std::string text = getChunkText(run.effect);
+    if (text.empty()) {
+        error = "the plug-in gave no state chunk to save";
+        return false;
     }
-    for (const std::string& in : options.inputPaths)
-        if (!options.saveChunkPath.empty() && sameFile(options.saveChunkPath, in)) {
-            failure.message = "--save-chunk names the input \"" + in + "\"";
-            return false;
-        }
-    if (!options.snapshotPath.empty()) {
-        const std::string& picture = options.snapshotPath;
-        std::vector<std::string> others = options.inputPaths;
-        for (const RenderJob& job : run.jobs) others.push_back(job.outputPath);
-        if (!options.saveChunkPath.empty()) others.push_back(options.saveChunkPath);
-        for (const std::string& other : others)
-            if (sameFile(picture, other)) {
-                failure.message = "--snapshot names \"" + other + "\", which this render reads or writes";
-                return false;
-            }
-    }
-    failure.code = kExitFailure;
-    return true;
+    return createPendingFile(options.saveChunkPath, run.chunk, error)
+        && writePendingText(run.chunk, text, error);
 }
 
 // Creates the pending output (and chunk) files: the last checks before the
@@ -303,14 +301,15 @@ bool prepareOutputs(const RenderOptions& options, RenderRun& run, std::string& e
         return false;
     }
     if (!options.snapshotPath.empty() && !createPendingFile(options.snapshotPath, run.snapshot, error)) return false;
-    if (options.saveChunkPath.empty()) return true;
-    const std::string text = getChunkText(run.effect);
-    if (text.empty()) {
-        error = "the plug-in gave no state chunk to save";
-        return false;
-    }
-    return createPendingFile(options.saveChunkPath, run.chunk, error)
-        && writePendingText(run.chunk, text, error);
+    return startSavedChunk(options, run, error);
+}
+
+// "out.wav (WAV 16-bit, TPDF dither, stereo)"
+std::string outputFileText(const RenderJob& job)
+{
+    const bool integer = (job.format & SF_FORMAT_SUBMASK) != SF_FORMAT_FLOAT;
+    return (isStandardStream(job.outputPath) ? std::string("standard output") : job.outputPath) + " (" + outputFormatName(job.format) + (integer && job.start.dither ? ", TPDF dither" : "")
+        + ", stereo)";
 }
 
 std::string jobInputText(const RenderJob& job)
@@ -347,7 +346,7 @@ void printJobReport(const RenderOptions& options, const RenderRun& run, const Re
 {
     RenderSummary summary;
     summary.inputText = jobInputText(job);
-    summary.outputText = job.outputPath + " (" + outputFormatName(job.format) + ", stereo)";
+    summary.outputText = outputFileText(job);
     summary.settingsText = settingsText(options, run.effect);
     summary.chunkPath = options.saveChunkPath;
     summary.sampleRate = job.sampleRate;
@@ -356,7 +355,7 @@ void printJobReport(const RenderOptions& options, const RenderRun& run, const Re
     summary.output = job.result.output;
     summary.nonFiniteSamples = job.result.nonFiniteSamples;
     summary.integerOutput = (job.format & SF_FORMAT_SUBMASK) != SF_FORMAT_FLOAT;
-    printRenderReport(summary, stdout);
+    printRenderReport(summary, gText);
 }
 
 // One line per file and the batch's throughput.
@@ -378,6 +377,24 @@ void printBatchReport(const RenderRun& run, int workers, double seconds)
                 formatFixed(seconds > 0 ? static_cast<double>(frames) / seconds : 0.0, 0).c_str());
 }
 
+// What an interrupt left: in a batch the files already complete, alone the
+// one output if its rename was done before the signal came.
+int reportInterrupt(const RenderRun& run)
+{
+    int written = 0;
+    for (const RenderJob& job : run.jobs) written += job.written ? 1 : 0;
+    if (run.jobs.size() > 1)
+        return fail("interrupted; " + std::to_string(written) + " of " + std::to_string(run.jobs.size())
+                        + " files written",
+                    kExitInterrupted);
+    if (written == 0) return fail("interrupted; nothing written", kExitInterrupted);
+    std::string rest;
+    if (!run.chunk.tempPath.empty()) rest += ", --save-chunk not written";
+    if (!run.snapshot.tempPath.empty()) rest += ", --snapshot not written";
+    return fail("interrupted after the render was complete: \"" + run.jobs[0].outputPath + "\" is written" + rest,
+                kExitInterrupted);
+}
+
 int runRender(const RenderOptions& options, RenderRun& run)
 {
     std::string error;
@@ -387,54 +404,75 @@ int runRender(const RenderOptions& options, RenderRun& run)
 
     Failure failure;
     const bool listing = options.listPresets || options.listParams;
+    if (isStandardStream(options.outputPath)) gText = stderr;
     if (!listing && !prepareJobs(options, run, failure)) return fail(failure);
     const int showRate = run.jobs.empty() ? options.signalRate : run.jobs[0].sampleRate;
     dispatchRecord(run.effect, kVstSetSampleRate, 0, 0, nullptr, static_cast<float>(showRate));
     dispatchRecord(run.effect, kVstSetBlockSize, 0, options.blockFrames);
     if (!resolveSettings(options, run, failure)) return fail(failure);
     if (listing) {
-        if (options.listPresets) printPresetList(run.effect, stdout);
+        // --save-chunk saves the state the listing shows.
+        if (!options.saveChunkPath.empty()) {
+            if (!checkDistinctFiles(options, run.jobs, error)) return fail(error, kExitUsage);
+            if (!checkOutputs(options, run.jobs, error)) return fail(error);
+            if (options.dryRun) {
+                std::printf("would save the state chunk to %s\n", options.saveChunkPath.c_str());
+                return 0;
+            }
+            beginWritingPhase();
+            if (!startSavedChunk(options, run, error) || !commitPendingFile(run.chunk, error)) return fail(error);
+        }
+        if (options.listPresets) {
+            int category = -1;
+            if (!options.presetCategory.empty() && !findPresetCategory(options.presetCategory, category, error))
+                return fail(error, kExitUsage);
+            printPresetList(run.effect, category, stdout);
+        }
         if (options.listParams) printParamTable(run.effect, stdout);
         return 0;
     }
-    if (!checkDistinctFiles(options, run, failure)) return fail(failure);
+    if (!checkDistinctFiles(options, run.jobs, error)) return fail(error, kExitUsage);
+    if (!checkOutputs(options, run.jobs, error)) return fail(error);
     if (!options.quiet) printSetup(options, run.effect);
-    std::fflush(stdout);
+    if (options.dryRun) {
+        printDryRun(options, run);
+        return 0;
+    }
+    std::fflush(gText);
+    beginWritingPhase();
     if (!prepareOutputs(options, run, error)) return fail(error);
 
     const bool batch = run.jobs.size() > 1;
     const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    const int workers = std::min<int>(options.jobs > 0 ? options.jobs : cores, static_cast<int>(run.jobs.size()));
+    const int workers = workersWithinFileLimit(
+        std::min<int>(options.jobs > 0 ? options.jobs : cores, static_cast<int>(run.jobs.size())));
     ProgressBar progress;
     progress.enabled = !options.quiet && isatty(STDERR_FILENO);
     progress.files = static_cast<int>(run.jobs.size());
     progress.sampleRate = run.jobs[0].sampleRate;
     for (const RenderJob& job : run.jobs) progress.totalFrames += jobFrames(job);
+    progress.started = std::chrono::steady_clock::now();
     const auto started = std::chrono::steady_clock::now();
     renderJobs(run.module, run.settings, run.jobs, workers, gStopRequested, progress);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     finishProgress(progress);
 
+    const bool stopped = gStopRequested.load();
     int failed = 0;
     for (const RenderJob& job : run.jobs) {
         warnIfCutShort(job);
         if (job.written || job.status == RenderStatus::Interrupted) continue;
         ++failed;
-        fail(jobFailureText(job, !batch));
+        if (!stopped) fail(jobFailureText(job, !batch)); // a stop's own failures are not news
     }
-    if (gStopRequested.load()) {
-        int written = 0;
-        for (const RenderJob& job : run.jobs) written += job.written ? 1 : 0;
-        return fail(batch ? "interrupted; " + std::to_string(written) + " of " + std::to_string(run.jobs.size())
-                                + " files written"
-                          : "interrupted; nothing written",
-                    kExitInterrupted);
-    }
+    if (stopped) return reportInterrupt(run);
     if (failed == static_cast<int>(run.jobs.size())) return kExitFailure;
-    if (!run.chunk.tempPath.empty() && !commitPendingFile(run.chunk, error)) return fail(error);
-    if (!run.snapshot.tempPath.empty() && run.jobs[0].written
-        && !writeRenderSnapshot(run.settings, run.jobs[0], run.snapshot, error))
-        return fail(error);
+    // The audio is in place from here on: a failure says so.
+    const std::string kept = batch ? "; the rendered files are written"
+                                   : "; the audio \"" + run.jobs[0].outputPath + "\" is written";
+    if (!run.chunk.tempPath.empty() && !commitPendingFile(run.chunk, error)) return fail(error + kept);
+    if (!run.snapshot.tempPath.empty() && !writeRenderSnapshot(run.settings, run.jobs[0], run.snapshot, error))
+        return fail(error + kept);
     if (batch) printBatchReport(run, workers, seconds);
     else printJobReport(options, run, run.jobs[0]);
     return failed > 0 ? kExitFailure : 0;
@@ -451,9 +489,11 @@ int main(int argc, char** argv)
         std::fputs(renderUsage().c_str(), stdout);
         return 0;
     }
-    std::signal(SIGINT, requestStop);
-    std::signal(SIGTERM, requestStop);
-    std::signal(SIGHUP, requestStop);
+    if (options.version) {
+        std::printf("orvaneeq-render, OrvaneEQ %s\n", kPluginVersion);
+        return 0;
+    }
+    installStopSignals();
     RenderRun run;
     const int code = runRender(options, run);
     closeRun(run);

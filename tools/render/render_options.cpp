@@ -9,7 +9,9 @@ namespace orvane {
 namespace {
 
 // Options that take a value, and the field each one fills.
-enum class ValueOption { None, Plugin, Output, Preset, Chunk, SaveChunk, Snapshot, Block, Rate, Jobs };
+enum class ValueOption {
+    None, Plugin, Output, Preset, Chunk, SaveChunk, Snapshot, Block, Rate, Jobs, Bits, Type, Category
+};
 
 ValueOption valueOptionOf(const std::string& name)
 {
@@ -22,6 +24,9 @@ ValueOption valueOptionOf(const std::string& name)
     if (name == "--block") return ValueOption::Block;
     if (name == "--rate") return ValueOption::Rate;
     if (name == "--jobs" || name == "-j") return ValueOption::Jobs;
+    if (name == "--bits" || name == "-b") return ValueOption::Bits;
+    if (name == "--type" || name == "-t") return ValueOption::Type;
+    if (name == "--category") return ValueOption::Category;
     return ValueOption::None;
 }
 
@@ -92,8 +97,43 @@ bool storeValue(ValueOption option, const std::string& name, const std::string& 
             return false;
         }
         break;
+    case ValueOption::Bits:
+        if (value != "16" && value != "24" && value != "32") {
+            error = name + " wants 16 or 24 (integer, dithered) or 32 (float), not \"" + value + "\"";
+            return false;
+        }
+        options.bits = std::stoi(value);
+        break;
+    case ValueOption::Type: {
+        std::string type = value;
+        for (char& c : type) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (type == "aif") type = "aiff";
+        if (type != "wav" && type != "rf64" && type != "aiff" && type != "flac") {
+            error = name + " wants wav, rf64, aiff or flac, not \"" + value + "\"";
+            return false;
+        }
+        options.type = type;
+        break;
+    }
+    case ValueOption::Category: options.presetCategory = value; break;
     case ValueOption::None: break;
     }
+    return true;
+}
+
+// The flags: options without a value. False for a word that is none.
+bool storeFlag(const std::string& name, RenderOptions& options)
+{
+    if (name == "--help" || name == "-h") options.help = true;
+    else if (name == "--version") options.version = true;
+    else if (name == "--quiet" || name == "-q") options.quiet = true;
+    else if (name == "--list-presets") options.listPresets = true;
+    else if (name == "--list-params") options.listParams = true;
+    else if (name == "--dry-run" || name == "-n") options.dryRun = true;
+    else if (name == "--no-clobber") options.noClobber = true;
+    else if (name == "--force" || name == "-f") options.force = true;
+    else if (name == "--no-dither") options.dither = false;
+    else return false;
     return true;
 }
 
@@ -102,38 +142,51 @@ bool storeValue(ValueOption option, const std::string& name, const std::string& 
 bool parseRenderOptions(int argc, const char* const* argv, RenderOptions& options,
                         std::string& error)
 {
+    bool onlyFiles = false;
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
+        if (onlyFiles) {
+            options.inputPaths.push_back(word);
+            continue;
+        }
+        if (word == "--") {
+            onlyFiles = true;
+            continue;
+        }
         if (word.size() > 1 && word[0] == '-') {
             const size_t equals = word.find('=');
-            const bool attached = word.compare(0, 2, "--") == 0 && equals != std::string::npos;
-            const std::string name = attached ? word.substr(0, equals) : word;
-            if (name == "--help" || name == "-h") options.help = true;
-            else if (name == "--quiet" || name == "-q") options.quiet = true;
-            else if (name == "--list-presets") options.listPresets = true;
-            else if (name == "--list-params") options.listParams = true;
-            else {
-                const ValueOption option = valueOptionOf(name);
-                if (option == ValueOption::None) {
-                    error = "unknown option " + name + " (see --help)";
+            const bool longForm = word.compare(0, 2, "--") == 0;
+            const bool attached = longForm && equals != std::string::npos;
+            std::string name = attached ? word.substr(0, equals) : word;
+            std::string value;
+            bool hasValue = attached;
+            if (attached) value = word.substr(equals + 1);
+            // "-j4": a short option with its value joined on.
+            if (!longForm && word.size() > 2 && valueOptionOf(word.substr(0, 2)) != ValueOption::None) {
+                name = word.substr(0, 2);
+                value = word.substr(2);
+                hasValue = true;
+            }
+            if (storeFlag(name, options)) {
+                if (hasValue) {
+                    error = name + " takes no value";
                     return false;
                 }
-                std::string value;
-                if (attached) {
-                    value = word.substr(equals + 1);
-                } else if (i + 1 < argc) {
-                    value = argv[++i];
-                } else {
+                continue;
+            }
+            const ValueOption option = valueOptionOf(name);
+            if (option == ValueOption::None) {
+                error = "unknown option " + name + " (see --help; a file named so goes after --)";
+                return false;
+            }
+            if (!hasValue) {
+                if (i + 1 >= argc) {
                     error = name + " wants a value";
                     return false;
                 }
-                if (!storeValue(option, name, value, options, error)) return false;
-                continue;
+                value = argv[++i];
             }
-            if (attached) {
-                error = name + " takes no value";
-                return false;
-            }
+            if (!storeValue(option, name, value, options, error)) return false;
             continue;
         }
         const size_t equals = word.find('=');
@@ -155,6 +208,10 @@ bool parseRenderOptions(int argc, const char* const* argv, RenderOptions& option
         error = "--preset and --chunk cannot be combined (a chunk holds its own program)";
         return false;
     }
+    if (!options.presetCategory.empty() && !options.listPresets) {
+        error = "--category chooses what --list-presets prints";
+        return false;
+    }
     if (options.rateGiven && !options.inputPaths.empty()) {
         error = "--rate sets the generated signal's rate; an input file renders at its own";
         return false;
@@ -164,7 +221,7 @@ bool parseRenderOptions(int argc, const char* const* argv, RenderOptions& option
 
 std::string defaultOutputPath(const std::string& inputPath)
 {
-    if (inputPath.empty()) return "orvaneeq-render.wav";
+    if (inputPath.empty() || inputPath == "-") return "orvaneeq-render.wav";
     const size_t slash = inputPath.rfind('/');
     const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
     const size_t dot = inputPath.rfind('.');
@@ -183,56 +240,80 @@ std::string outputPathInFolder(const std::string& folder, const std::string& inp
 
 std::string renderUsage()
 {
-    return R"(usage: orvaneeq-render [options] [INPUT ...] [Name=Value ...]
+    return R"(usage: orvaneeq-render [options] [INPUT ...] [Name=Value ...] [-- FILE ...]
 
-Renders INPUT (WAV, AIFF or FLAC; mono or stereo) through OrvaneEQ at the
-file's own sample rate into a stereo file. Without INPUT it renders a 10 s
-test signal: 5 s of stereo pink noise, then a logarithmic sine sweep from
-20 Hz to 20 kHz, both around -12 dBFS RMS. Several inputs are rendered in
-parallel, one plug-in instance each, into the folder -o names.
+Renders INPUT (WAV, RF64, AIFF or FLAC; mono or stereo; "-" for standard
+input) through OrvaneEQ at the file's own sample rate into a stereo file.
+Without INPUT it renders a 10 s test signal: 5 s of stereo pink noise at
+-12 dBFS RMS or lower, so that no peak passes -1 dBFS, then a logarithmic
+sine sweep from 20 Hz to 20 kHz at -12 dBFS RMS (-9 dBFS peak). Several
+inputs are rendered in parallel, one plug-in instance each, into the
+folder -o names.
 
 options:
-  -o, --output FILE   output file; the extension picks the format:
-                      .wav (32-bit float), .aif/.aiff (32-bit float),
-                      .flac (24-bit). Default: orvaneeq-render.wav in the
-                      current folder, or <input stem>.orvaneeq.wav beside
-                      the input file
+  -o, --output FILE   output file ("-" for standard output, with --type);
+                      the extension or --type picks the container:
+                      .wav, .rf64, .aif/.aiff, .flac. Default:
+                      orvaneeq-render.wav in the current folder, or
+                      <input stem>.orvaneeq.wav beside the input file
   -o, --output FOLDER an existing folder: each input's output goes there as
                       <input stem>.orvaneeq.wav (needed with several inputs)
+  -t, --type T        container: wav, rf64, aiff or flac, whatever the name
+  -b, --bits N        16 or 24: integer PCM with TPDF dither; 32: float.
+                      Default: 32-bit float, FLAC 24-bit
+  --no-dither         integer outputs without dither
   -j, --jobs N        files rendered at once, 1..1024 (default: one per
-                      processor core)
+                      processor core; fewer when the open-file limit is low)
   --preset P          factory preset by number (0..63, as --list-presets
                       shows) or by name, case-insensitive (a name longer
                       than 23 characters matches on its first 23)
   --chunk FILE        load a saved state chunk (not with --preset)
-  --save-chunk FILE   write the state chunk after all settings
+  --save-chunk FILE   write the state chunk after all settings (also with
+                      --list-params or --list-presets)
   --snapshot FILE.png write a picture of the editor as it stands after the
                       render: the curves of the settings, the spectra and
                       meters of the last audio
   --block N           frames per processing block, 1..16384 (default 512)
-  --rate HZ           sample rate of the generated signal (default 48000)
+  --rate HZ           sample rate of the generated signal, 8001..384000
+                      (default 48000)
   --plugin PATH       plug-in module (default: OrvaneEQ.so beside this tool)
-  --list-presets      print the factory presets and exit
-  --list-params       print the parameter table after the settings and exit
-  -q, --quiet         no parameter table and no progress bar
+  -n, --dry-run       check everything, print what would be written, write
+                      nothing
+  --no-clobber        never replace an existing file
+  -f, --force         replace read-only outputs too
+  --list-presets      print the factory presets with their categories, exit
+  --category C        with --list-presets: only category C (1..10 or a word
+                      of its name, such as drum)
+  --list-params       print the parameter table after the settings (with
+                      each parameter's range and unit, or its choices), exit
+  -q, --quiet         no parameter table and no progress bar (errors and
+                      the closing report stay)
+  --version           print the version and exit
   -h, --help          print this text
+  --                  every word after it is an input file (take=1.wav,
+                      -x.wav)
 
 Name=Value sets a parameter in the units it shows, after the preset or
 chunk, in the order given: B3Gain=-4.5  B2Freq=2.4k  B2Freq=240Hz  Mix=50
-Output=-3dB  Char=TUBE  B1Shape=HPF  B1On=ON  B1Slope=48  NatPhase=ZERO.
-Names are those of --list-params, in any case. A value outside the
-parameter's range is an error.
+Output=-3dB  Char=TUBE  B1Shape=HPF  B1On=ON  B1Slope=48  B6Route=SIDE
+NatPhase=ZERO. Names are those of --list-params, in any case. A value
+outside the parameter's range is an error. NAT 2X (NatPhase, on in every
+program) delays and reshapes the phase: a null test against the input
+needs NatPhase=ZERO.
 
 Outputs are written under a temporary name in the target folder and
 renamed into place when complete; an input or output is never written over
-by another output. On an error in the command line or the files, nothing
-is written. In a batch, each output is kept once it is complete; a file
-that fails while it renders leaves no output.
+by another output. A symbolic link as output is written through to its
+target. A WAV output that would pass 4 GiB is written as RF64; an AIFF
+output that would is refused. On an error in the command line or the files,
+nothing is written. In a batch, each output is kept once it is complete; a
+file that fails while it renders leaves no output.
 
 Exit status: 0 done; 1 a failure at run time (a file that cannot be read
-or written, a chunk the plug-in refuses); 2 a malformed command line (an
-unknown option, preset, parameter or value, an output that names an input
-or another output); 130 interrupted.
+or written, a chunk the plug-in refuses, an existing output kept); 2 a
+malformed command line (an unknown option, preset, parameter or value, an
+output that names an input or another output, a name too long); 130
+interrupted.
 )";
 }
 

@@ -34,16 +34,27 @@ struct RenderOptions {
     bool rateGiven = false;
     bool quiet = false;
     bool listPresets = false;
+    std::string presetCategory;     // --list-presets only these (a category's name or number)
     bool listParams = false;
     bool help = false;
+    bool version = false;
+    bool dryRun = false;            // check everything, print what would be written, write nothing
+    bool noClobber = false;
+    bool force = false;             // replace read-only outputs
+    int bits = 0;                   // 16 or 24 (integer PCM), 32 (float); 0: the container's default
+    bool dither = true;             // TPDF dither before an integer output
+    std::string type;               // container: wav, rf64, aiff, flac; empty: from the extension
     std::vector<ParamAssignment> assignments;
 };
 
 // Reads argv[1..argc-1]. Options take their value as the next word or after
-// "=" ("--block 256", "--block=256"). A word "Name=Value" whose name is letters
-// and digits only is a parameter assignment; any other word not starting with
-// "-" is an input file. False with a one-line reason in `error` on an unknown
-// option, a missing or malformed value, or several input files without -o.
+// "=" ("--block 256", "--block=256"); a short option also straight after
+// its letter ("-j4"). A word "Name=Value" whose name is letters and digits
+// only is a parameter assignment; any other word not starting with "-" is
+// an input file, and "-" alone is standard input. After "--" every word is
+// an input file ("take=1.wav", "-x.wav"). False with a one-line reason in
+// `error` on an unknown option, a missing or malformed value, or several
+// input files without -o.
 bool parseRenderOptions(int argc, const char* const* argv, RenderOptions& options,
                         std::string& error);
 

@@ -40,7 +40,7 @@ void measureBlock(LevelMeter& meter, const float* left, const float* right, int 
         meter.peak[c] = peak;
         meter.sumSquares[c] += sum;
         meter.finiteSamples[c] += finite;
-        meter.nonFiniteSamples += frames - finite;
+        if (c < meter.channels) meter.nonFiniteSamples += frames - finite;
     }
     meter.frames += frames;
 }
@@ -54,38 +54,53 @@ double rmsDbfs(const LevelMeter& meter, int channel)
     return toDb(std::sqrt(meter.sumSquares[channel] / static_cast<double>(samples)));
 }
 
+namespace {
+
+// "1:05" or "1:02:05".
+std::string clockText(double seconds)
+{
+    const long total = static_cast<long>(std::max(0.0, seconds) + 0.5);
+    char text[32];
+    if (total >= 3600) std::snprintf(text, sizeof text, "%ld:%02ld:%02ld", total / 3600, total / 60 % 60, total % 60);
+    else std::snprintf(text, sizeof text, "%ld:%02ld", total / 60, total % 60);
+    return text;
+}
+
+} // namespace
+
 void showProgress(ProgressBar& bar, int64_t framesDone, int filesDone)
 {
     if (!bar.enabled) return;
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - bar.started).count();
+    const double audioSeconds = bar.sampleRate > 0 ? static_cast<double>(framesDone) / bar.sampleRate : 0.0;
+    std::string timing = "  " + clockText(elapsed) + " elapsed";
+    if (elapsed >= 0.5 && framesDone > 0) timing += ", " + formatFixed(audioSeconds / elapsed, 1) + "x real time";
+    std::string text;
     if (bar.totalFrames <= 0) {
-        const int seconds = bar.sampleRate > 0 ? static_cast<int>(framesDone / bar.sampleRate) : 0;
-        if (seconds == bar.shown) return;
-        bar.shown = seconds;
-        std::fprintf(stderr, "\rrendered %d s", seconds);
-        std::fflush(stderr);
-        return;
+        text = "rendered " + std::to_string(static_cast<long>(audioSeconds)) + " s" + timing;
+    } else {
+        const int percent = static_cast<int>(std::min<int64_t>(100, 100 * framesDone / bar.totalFrames));
+        const int filled = percent * kBarWidth / 100;
+        text = "[" + std::string(static_cast<size_t>(filled), '#') + std::string(static_cast<size_t>(kBarWidth - filled), '-')
+            + "] " + (percent < 10 ? "  " : percent < 100 ? " " : "") + std::to_string(percent) + "%" + timing;
+        if (elapsed >= 0.5 && framesDone > 0 && framesDone < bar.totalFrames)
+            text += ", " + clockText(elapsed * static_cast<double>(bar.totalFrames - framesDone) / framesDone) + " left";
+        if (bar.files > 1) text += "  " + std::to_string(filesDone) + "/" + std::to_string(bar.files) + " files";
     }
-    const int percent = static_cast<int>(std::min<int64_t>(100, 100 * framesDone / bar.totalFrames));
-    if (percent == bar.shown && filesDone == bar.shownFiles) return;
-    bar.shown = percent;
-    bar.shownFiles = filesDone;
-    const int filled = percent * kBarWidth / 100;
-    char line[kBarWidth + 1];
-    for (int i = 0; i < kBarWidth; ++i) line[i] = i < filled ? '#' : '-';
-    line[kBarWidth] = '\0';
-    if (bar.files > 1)
-        std::fprintf(stderr, "\r[%s] %3d%%  %d/%d files", line, percent, filesDone, bar.files);
-    else
-        std::fprintf(stderr, "\r[%s] %3d%%", line, percent);
+    if (text == bar.shown) return;
+    // Blank out what a longer earlier text left at the end of the line.
+    const size_t width = std::max(text.size(), bar.shown.size());
+    bar.shown = text;
+    std::fprintf(stderr, "\r%-*s", static_cast<int>(width), text.c_str());
     std::fflush(stderr);
 }
 
 void finishProgress(ProgressBar& bar)
 {
-    if (!bar.enabled || bar.shown < 0) return;
-    std::fprintf(stderr, "\r%*s\r", kBarWidth + 24, "");
+    if (!bar.enabled || bar.shown.empty()) return;
+    std::fprintf(stderr, "\r%*s\r", static_cast<int>(bar.shown.size()), "");
     std::fflush(stderr);
-    bar.shown = -1;
+    bar.shown.clear();
 }
 
 void printRenderReport(const RenderSummary& s, std::FILE* out)
@@ -109,12 +124,13 @@ void printRenderReport(const RenderSummary& s, std::FILE* out)
     if (s.integerOutput && std::max(s.output.peak[0], s.output.peak[1]) > 1.0)
         std::fprintf(out, "note: the output went above full scale and was clipped in the file\n");
     if (s.input.nonFiniteSamples > 0)
-        std::fprintf(out, "note: %lld non-finite input samples (NaN or infinity) are left out of the "
+        std::fprintf(out, "note: %lld non-finite input %s (NaN or infinity) left out of the "
                           "input levels; the plug-in processed them as silence\n",
-                     static_cast<long long>(s.input.nonFiniteSamples));
+                     static_cast<long long>(s.input.nonFiniteSamples),
+                     s.input.nonFiniteSamples == 1 ? "sample is" : "samples are");
     if (s.nonFiniteSamples > 0)
-        std::fprintf(out, "note: %lld non-finite output samples were written as silence\n",
-                     static_cast<long long>(s.nonFiniteSamples));
+        std::fprintf(out, "note: %lld non-finite output %s written as silence\n",
+                     static_cast<long long>(s.nonFiniteSamples), s.nonFiniteSamples == 1 ? "sample was" : "samples were");
 }
 
 } // namespace orvane

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -13,6 +14,7 @@ namespace orvane {
 // file is counted apart, not measured). Levels are plain dBFS: a full-scale
 // square wave reads 0 dBFS RMS (a full-scale sine -3.01).
 struct LevelMeter {
+    int channels = 2;         // 1: a mono source fed to both, its samples counted once
     double peak[2] = {0.0, 0.0};
     double sumSquares[2] = {0.0, 0.0};
     int64_t finiteSamples[2] = {0, 0};
@@ -26,16 +28,17 @@ void measureBlock(LevelMeter& meter, const float* left, const float* right, int 
 double peakDbfs(const LevelMeter& meter, int channel);
 double rmsDbfs(const LevelMeter& meter, int channel);
 
-// "[######------]  42%" redrawn in place on stderr, only when enabled (stderr
-// is a terminal and the run is not quiet), and only when the text changes.
-// A batch of several files shows one bar for all, with "  3/8 files".
+// "[######------]  42%  0:12 elapsed, 38.5x real time, 0:17 left" redrawn
+// in place on stderr, only when enabled (stderr is a terminal and the run is
+// not quiet), and only when the text changes. A batch of several files
+// shows one bar for all, with "  3/8 files".
 struct ProgressBar {
     bool enabled = false;
     int64_t totalFrames = 0;  // 0 or less: unknown, the bar shows seconds done
     int sampleRate = 0;
     int files = 1;
-    int shown = -1;           // the last percent (or second) drawn
-    int shownFiles = -1;
+    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+    std::string shown;        // the last text drawn
 };
 
 void showProgress(ProgressBar& bar, int64_t framesDone, int filesDone = 0);

@@ -1,5 +1,8 @@
 #include "render/render_snapshot.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "draw/cairo/cairo_canvas.h"
 #include "editor/widgets.h"
 #include "plugin/plugin_instance.h"
@@ -41,8 +44,13 @@ bool writeRenderSnapshot(const InstanceSettings& settings, const RenderJob& job,
     }
     if (ok) {
         paintPicture(*instance, *bitmap);
-        ok = writeBitmapPngTo(*bitmap, picture.fd) && commitPendingFile(picture, error);
-        if (!ok && error.empty()) error = "cannot write the editor picture " + picture.finalPath;
+        errno = 0;
+        if (!writeBitmapPngTo(*bitmap, picture.fd)) {
+            error = "cannot write \"" + picture.finalPath + "\"" + (errno ? std::string(": ") + std::strerror(errno) : "");
+            ok = false;
+        } else {
+            ok = commitPendingFile(picture, error);
+        }
     }
     destroyBitmap(bitmap);
     closeInputFile(input);

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <cerrno>
+#include <unistd.h>
 #include <vector>
 
 #include "draw/cairo/cairo_canvas.h"
@@ -17,10 +18,10 @@ namespace {
 constexpr double kFrameSeconds = 0.020;   // the editor's repaint timer
 constexpr double kPaintedTailSeconds = 0.5;
 
-void putLe32(std::FILE* f, uint32_t v)
+// Little-endian, which is also BGRA order for a pixel 0xAARRGGBB.
+void putLe32(std::vector<unsigned char>& bytes, uint32_t v)
 {
-    const unsigned char b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
-    std::fwrite(b, 1, 4, f);
+    bytes.insert(bytes.end(), {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)});
 }
 
 } // namespace
@@ -82,27 +83,25 @@ bool runWithEditorOpen(PluginInstance& instance, const AudioFeed& feed, int64_t 
     return true;
 }
 
-bool writeRawFrame(const CanvasBitmap& bitmap, const std::string& path)
+bool writeRawFrameTo(const CanvasBitmap& bitmap, int fd)
 {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
     const int w = bitmapWidth(bitmap), h = bitmapHeight(bitmap);
-    putLe32(f, uint32_t(w));
-    putLe32(f, uint32_t(h));
+    std::vector<unsigned char> bytes;
+    bytes.reserve(8 + size_t(w) * size_t(h) * 4);
+    putLe32(bytes, uint32_t(w));
+    putLe32(bytes, uint32_t(h));
     int stride = 0;
     const uint32_t* pixels = bitmapPixels(bitmap, stride);
-    std::vector<unsigned char> row(size_t(w) * 4);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            const uint32_t p = pixels[size_t(y) * size_t(stride) + size_t(x)];
-            row[4 * x + 0] = uint8_t(p);
-            row[4 * x + 1] = uint8_t(p >> 8);
-            row[4 * x + 2] = uint8_t(p >> 16);
-            row[4 * x + 3] = uint8_t(p >> 24);
-        }
-        std::fwrite(row.data(), 1, row.size(), f);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) putLe32(bytes, pixels[size_t(y) * size_t(stride) + size_t(x)]);
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += size_t(n);
     }
-    return std::fclose(f) == 0;
+    return true;
 }
 
 } // namespace orvane

@@ -46,7 +46,8 @@ bool runWithEditorOpen(PluginInstance& instance, const AudioFeed& feed, int64_t 
                        int blockFrames, double sampleRate, CanvasBitmap& bitmap);
 
 // Writes the bitmap's pixels as raw 32-bit BGRA rows, top-down, after an
-// 8-byte header of width and height (little-endian 32-bit). False on failure.
-bool writeRawFrame(const CanvasBitmap& bitmap, const std::string& path);
+// 8-byte header of width and height (little-endian 32-bit), to an open file
+// descriptor. False on a failed write.
+bool writeRawFrameTo(const CanvasBitmap& bitmap, int fd);
 
 } // namespace orvane
