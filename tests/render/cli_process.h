@@ -4,6 +4,8 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
+#include <cstdlib>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -46,6 +48,45 @@ inline std::vector<std::string> linesOf(const std::string& text)
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
+}
+
+// A fresh folder below the temporary folder, with "work" (where a tool runs)
+// and "logs" (its captured output, kept apart) inside; empty on failure.
+inline fs::path makeScratchRoot(const std::string& prefix)
+{
+    std::string pattern = (fs::temp_directory_path() / (prefix + "-XXXXXX")).string();
+    if (!mkdtemp(pattern.data())) return {};
+    const fs::path root = pattern;
+    fs::create_directories(root / "work");
+    fs::create_directories(root / "logs");
+    return root;
+}
+
+// A 16-bit mono PCM WAV whose header announces `dataBytes` of samples at
+// `rate`, over a sparse file: only the header takes room on the disk. False
+// when the file system cannot hold a file of that length.
+inline bool writeSparseWav(const fs::path& path, uint32_t rate, uint32_t dataBytes)
+{
+    {
+        std::ofstream out(path, std::ios::binary);
+        auto le32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) out.put(char(v >> (8 * i))); };
+        auto le16 = [&](uint16_t v) { out.put(char(v)); out.put(char(v >> 8)); };
+        out << "RIFF";
+        le32(36 + dataBytes);
+        out << "WAVEfmt ";
+        le32(16);
+        le16(1); // PCM
+        le16(1); // mono
+        le32(rate);
+        le32(rate * 2);
+        le16(2);
+        le16(16);
+        out << "data";
+        le32(dataBytes);
+    }
+    std::error_code ec;
+    fs::resize_file(path, 44 + uint64_t(dataBytes), ec);
+    return !ec;
 }
 
 // Starts `words` (the program first) in `cwd`, its output in `logs`.

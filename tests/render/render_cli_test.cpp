@@ -156,13 +156,10 @@ protected:
 
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "orvaneeq-render-test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root = pattern;
+        root = cli::makeScratchRoot("orvaneeq-render-test");
+        ASSERT_FALSE(root.empty());
         dir = root / "work";
         logs = root / "logs";
-        fs::create_directories(dir);
-        fs::create_directories(logs);
     }
 
     void TearDown() override
@@ -945,26 +942,8 @@ TEST_F(RenderCli, ExistingOutputsAreReplacedOnlyAsAllowed)
 TEST_F(RenderCli, OutputsPastFourGibTakeTheirLargeFileFormOrAreRefused)
 {
     const uint32_t dataBytes = 0xFFFFFF00u - 64;
-    {
-        std::ofstream out(dir / "long.wav", std::ios::binary);
-        auto le32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) out.put(char(v >> (8 * i))); };
-        auto le16 = [&](uint16_t v) { out.put(char(v)); out.put(char(v >> 8)); };
-        out << "RIFF";
-        le32(36 + dataBytes);
-        out << "WAVEfmt ";
-        le32(16);
-        le16(1);        // PCM
-        le16(1);        // mono
-        le32(48000);
-        le32(96000);
-        le16(2);
-        le16(16);
-        out << "data";
-        le32(dataBytes);
-    }
-    std::error_code ec;
-    fs::resize_file(dir / "long.wav", 44 + uint64_t(dataBytes), ec);
-    if (ec) GTEST_SKIP() << "no room for a sparse file of 4 GiB here";
+    if (!cli::writeSparseWav(dir / "long.wav", 48000, dataBytes))
+        GTEST_SKIP() << "no room for a sparse file of 4 GiB here";
     RunResult r = run({"-n", "long.wav", "-o", "big.wav"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("to big.wav (RF64 WAV 32-bit float, stereo)"), std::string::npos) << r.out;

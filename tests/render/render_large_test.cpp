@@ -26,24 +26,7 @@ TEST(RenderLarge, WavOutputPastFourGibIsRf64WithEveryFrame)
     // 540 million frames: 4.32 GB as float stereo.
     constexpr uint32_t kFrames = 540000000u;
     const uint32_t dataBytes = kFrames * 2u;
-    {
-        std::ofstream out(dir / "long.wav", std::ios::binary);
-        auto le32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) out.put(char(v >> (8 * i))); };
-        auto le16 = [&](uint16_t v) { out.put(char(v)); out.put(char(v >> 8)); };
-        out << "RIFF";
-        le32(36 + dataBytes);
-        out << "WAVEfmt ";
-        le32(16);
-        le16(1);
-        le16(1);
-        le32(192000);
-        le32(384000);
-        le16(2);
-        le16(16);
-        out << "data";
-        le32(dataBytes);
-    }
-    fs::resize_file(dir / "long.wav", 44 + uint64_t(dataBytes));
+    ASSERT_TRUE(cli::writeSparseWav(dir / "long.wav", 192000, dataBytes));
     const cli::RunResult r = cli::finishTool(
         cli::startTool({kTool, "--plugin", kPlugin, "-q", "--block", "16384", "long.wav", "-o", "big.wav"}, dir, dir),
         dir, 1800);

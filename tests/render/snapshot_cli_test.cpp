@@ -28,13 +28,10 @@ protected:
 
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "orvaneeq-snapshot-test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root = pattern;
+        root = cli::makeScratchRoot("orvaneeq-snapshot-test");
+        ASSERT_FALSE(root.empty());
         dir = root / "work";
         logs = root / "logs";
-        fs::create_directories(dir);
-        fs::create_directories(logs);
     }
 
     void TearDown() override
@@ -129,24 +126,7 @@ TEST_F(SnapshotCli, InterruptedBeforeThePictureLeavesNoFile)
 {
     // An hour of silence as a sparse 16-bit mono WAV: only its header is on the disk.
     const uint32_t dataBytes = 48000u * 3600u * 2u;
-    {
-        std::ofstream out(dir / "hour.wav", std::ios::binary);
-        auto le32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) out.put(char(v >> (8 * i))); };
-        auto le16 = [&](uint16_t v) { out.put(char(v)); out.put(char(v >> 8)); };
-        out << "RIFF";
-        le32(36 + dataBytes);
-        out << "WAVEfmt ";
-        le32(16);
-        le16(1);
-        le16(1);
-        le32(48000);
-        le32(96000);
-        le16(2);
-        le16(16);
-        out << "data";
-        le32(dataBytes);
-    }
-    fs::resize_file(dir / "hour.wav", 44 + uint64_t(dataBytes));
+    ASSERT_TRUE(cli::writeSparseWav(dir / "hour.wav", 48000, dataBytes));
     const pid_t pid = cli::startTool({kTool, "--input", "hour.wav", "--seconds", "3600", "-o", "a.png", "--raw", "a.raw"},
                                      dir, logs);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
