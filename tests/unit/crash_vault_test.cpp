@@ -2,11 +2,11 @@
 // flag at construction, RECOVER, and every way a save or a recover can fail.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <fstream>
 
+#include "file_bytes.h"
 #include "platform/platform.h"
 #include "plugin/programs.h"
 #include "plugin/state_chunk.h"
@@ -23,28 +23,12 @@ std::string vaultFile(const TestFolder& folder)
     return folder.path + "/OrvaneAudio/CrashVault/OrvaneEQ_session.chnk";
 }
 
-void writeRaw(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::vector<std::string> filesIn(const std::string& folder)
-{
-    std::vector<std::string> names;
-    if (DIR* d = opendir(folder.c_str())) {
-        while (dirent* e = readdir(d))
-            if (e->d_name[0] != '.') names.push_back(e->d_name);
-        closedir(d);
-    }
-    return names;
-}
-
 TEST(CrashVault, SessionPathCreatesTheFolders)
 {
     TestFolder folder;
     EXPECT_EQ(sessionFilePath("OrvaneEQ"), vaultFile(folder));
-    EXPECT_EQ(filesIn(folder.path + "/OrvaneAudio/CrashVault").size(), 0u);
-    EXPECT_EQ(filesIn(folder.path + "/OrvaneAudio").size(), 1u);
+    EXPECT_EQ(namesInFolder(folder.path + "/OrvaneAudio/CrashVault").size(), 0u);
+    EXPECT_EQ(namesInFolder(folder.path + "/OrvaneAudio").size(), 1u);
     folder.unsetAppData();
     EXPECT_EQ(sessionFilePath("OrvaneEQ"), "");
 }
@@ -61,7 +45,7 @@ TEST(CrashVault, SaveWritesTheChunkAtomicallyAndRecoverBringsItBack)
     std::string saved;
     ASSERT_TRUE(readWholeFile(vaultFile(folder), saved));
     EXPECT_EQ(saved, buildStateChunk(*plugin));
-    EXPECT_EQ(filesIn(folder.path + "/OrvaneAudio/CrashVault"), std::vector<std::string>{"OrvaneEQ_session.chnk"});
+    EXPECT_EQ(namesInFolder(folder.path + "/OrvaneAudio/CrashVault"), std::vector<std::string>{"OrvaneEQ_session.chnk"});
 
     // Later edits, then RECOVER: band 3's gain comes back.
     setParamNormalized(*plugin, bandParamId(2, kKindGain), 0.1f);
@@ -76,7 +60,7 @@ TEST(CrashVault, SaveWritesTheChunkAtomicallyAndRecoverBringsItBack)
     std::string second;
     ASSERT_TRUE(readWholeFile(vaultFile(folder), second));
     EXPECT_EQ(second.rfind("OEQ1:12:", 0), 0u);
-    EXPECT_EQ(filesIn(folder.path + "/OrvaneAudio/CrashVault").size(), 1u); // no temporary left
+    EXPECT_EQ(namesInFolder(folder.path + "/OrvaneAudio/CrashVault").size(), 1u); // no temporary left
 }
 
 TEST(CrashVault, SnapshotFlagAtConstructionNeedsMoreThan16Bytes)
@@ -85,7 +69,7 @@ TEST(CrashVault, SnapshotFlagAtConstructionNeedsMoreThan16Bytes)
     sessionFilePath("OrvaneEQ"); // creates the folders
     const struct { size_t bytes; bool available; } cases[] = {{16, false}, {17, true}, {600, true}, {0, false}};
     for (const auto& c : cases) {
-        writeRaw(vaultFile(folder), std::string(c.bytes, 'x'));
+        writeFileBytes(vaultFile(folder), std::string(c.bytes, 'x'));
         TestInstance plugin;
         EXPECT_EQ(plugin->snapshotAvailable.load(), c.available) << c.bytes;
     }
@@ -106,7 +90,7 @@ TEST(CrashVault, RecoverWithNothingUsableChangesNothing)
     truncated.resize(truncated.size() / 2);
     for (const std::string& content : {std::string(), std::string("just some words"), truncated,
                                        std::string("OEQ1:99:") + std::string(200, '0')}) {
-        writeRaw(vaultFile(folder), content);
+        writeFileBytes(vaultFile(folder), content);
         EXPECT_FALSE(recover(*plugin)) << content.substr(0, 20);
         EXPECT_EQ(plugin.params(), before);
         EXPECT_EQ(plugin->currentProgram.load(), 3);
@@ -128,7 +112,7 @@ TEST(CrashVault, SavesFailQuietlyWhereNothingCanBeWritten)
         // A file where the vault folder should be: nothing inside it can be made.
         setenv("XDG_CONFIG_HOME", folder.path.c_str(), 1);
         createFolder((folder.path + "/OrvaneAudio").c_str());
-        writeRaw(folder.path + "/OrvaneAudio/CrashVault", "not a folder");
+        writeFileBytes(folder.path + "/OrvaneAudio/CrashVault", "not a folder");
         TestInstance plugin;
         saveSession(*plugin);
         EXPECT_FALSE(plugin->snapshotAvailable.load());
@@ -165,10 +149,10 @@ TEST(CrashVault, SessionReadStopsOneByteBeyondAChunk)
     const std::string path = vaultFile(folder);
     TestInstance plugin;
     const std::string chunk = buildStateChunk(*plugin);
-    writeRaw(path, std::string(kChunkMaxBytes, 'x'));
+    writeFileBytes(path, std::string(kChunkMaxBytes, 'x'));
     EXPECT_EQ(readSessionFile("OrvaneEQ").size(), kChunkMaxBytes);
     for (size_t bytes : {kChunkMaxBytes + 1, size_t{8} << 20}) {
-        writeRaw(path, chunk + std::string(bytes - chunk.size(), '0'));
+        writeFileBytes(path, chunk + std::string(bytes - chunk.size(), '0'));
         EXPECT_EQ(readSessionFile("OrvaneEQ"), "") << bytes;
         EXPECT_FALSE(recover(*plugin)) << bytes;
     }

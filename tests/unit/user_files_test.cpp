@@ -4,7 +4,6 @@
 // places of what it writes.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -23,17 +22,6 @@
 using namespace orvane;
 
 namespace {
-
-std::vector<std::string> namesIn(const std::string& folder)
-{
-    std::vector<std::string> names;
-    if (DIR* d = opendir(folder.c_str())) {
-        while (dirent* e = readdir(d))
-            if (e->d_name[0] != '.') names.push_back(e->d_name);
-        closedir(d);
-    }
-    return names;
-}
 
 mode_t modeOf(const std::string& path)
 {
@@ -83,7 +71,7 @@ TEST(UserFiles, LinksPlantedAtTheNamesWrittenAreNotFollowed)
     ASSERT_EQ(symlink(f.victim.c_str(), log.c_str()), 0);
     EXPECT_FALSE(keepFileTail(log.c_str(), 2));
     EXPECT_EQ(readFileBytes(f.victim), "precious");
-    EXPECT_EQ(namesIn(reports), std::vector<std::string>{"host_shield_log.txt"}) << "no temporary left";
+    EXPECT_EQ(namesInFolder(reports), std::vector<std::string>{"host_shield_log.txt"}) << "no temporary left";
 }
 
 TEST(UserFiles, FoldersThatAreLinksAreRefused)
@@ -101,7 +89,7 @@ TEST(UserFiles, FoldersThatAreLinksAreRefused)
     EXPECT_FALSE(replaceFileAtomically(reports + "/OrvaneEQ_1.json", "{}"));
     EXPECT_FALSE(appendToFile((reports + "/FEEDBACK_LOG.md").c_str(), "row\n", 4));
     EXPECT_FALSE(writeSessionFile("OrvaneEQ", "OEQ1:0:0.5,"));
-    EXPECT_EQ(namesIn(f.outside), std::vector<std::string>{"victim.txt"});
+    EXPECT_EQ(namesInFolder(f.outside), std::vector<std::string>{"victim.txt"});
 
     // The per-user folder itself may be a link (dotfiles often are): only
     // the plug-in's own folders below it must be real.
@@ -122,7 +110,7 @@ TEST(UserFiles, FoldersOfAnotherUserAreRefused)
     ASSERT_EQ(chown(vault.c_str(), 65534, 65534), 0);
     EXPECT_FALSE(createFolders(vault.c_str()));
     EXPECT_FALSE(writeSessionFile("OrvaneEQ", "OEQ1:0:0.5,"));
-    EXPECT_TRUE(namesIn(vault).empty());
+    EXPECT_TRUE(namesInFolder(vault).empty());
 }
 
 TEST(UserFiles, AKilledWritersTemporaryGoesAtTheNextWrite)
@@ -143,7 +131,7 @@ TEST(UserFiles, AKilledWritersTemporaryGoesAtTheNextWrite)
     int status = 0;
     ASSERT_EQ(waitpid(writer, &status, 0), writer);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the writer was to be killed mid-write";
-    const std::vector<std::string> left = namesIn(folder);
+    const std::vector<std::string> left = namesInFolder(folder);
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left[0].rfind("OrvaneEQ_1.bmp.", 0), 0u) << left[0];
 
@@ -152,7 +140,7 @@ TEST(UserFiles, AKilledWritersTemporaryGoesAtTheNextWrite)
     writeFileBytes(live, "being written");
 
     EXPECT_TRUE(replaceFileAtomically(folder + "/OrvaneEQ_2.json", "{}"));
-    std::vector<std::string> now = namesIn(folder);
+    std::vector<std::string> now = namesInFolder(folder);
     std::sort(now.begin(), now.end());
     EXPECT_EQ(now, (std::vector<std::string>{"FEEDBACK_LOG.md.tmp" + std::to_string(getpid()) + ".Ab12Cd",
                                              "OrvaneEQ_2.json"}));

@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <dirent.h>
 #include <string>
 #include <thread>
 
@@ -59,18 +58,6 @@ struct DeveloperFolder {
     DeveloperFolder() { std::system(("rm -rf '" + std::string(developerDirectory()) + "'").c_str()); }
     ~DeveloperFolder() { std::system(("rm -rf '" + std::string(developerDirectory()) + "'").c_str()); }
 };
-
-// Files in a folder, for checking that no temporary file was left.
-int filesIn(const std::string& folder)
-{
-    int n = 0;
-    if (DIR* d = opendir(folder.c_str())) {
-        while (dirent* e = readdir(d))
-            if (e->d_name[0] != '.') ++n;
-        closedir(d);
-    }
-    return n;
-}
 
 // A check's surroundings: the user's folder, no developer directory, the
 // release server on a free port as the default sources' origin, and a client.
@@ -260,11 +247,11 @@ TEST(UpdaterDownload, OnlyACompleteDownloadReplacesTheEarlierCopy)
     for (const auto& f : failures) {
         EXPECT_FALSE(httpGetFile(f.url, target)) << f.what;
         EXPECT_EQ(readFileBytes(target), earlier) << f.what;
-        EXPECT_EQ(filesIn(folder), 1) << f.what << ": nothing but the target";
+        EXPECT_EQ(namesInFolder(folder).size(), 1u) << f.what << ": nothing but the target";
     }
     EXPECT_TRUE(httpGetFile(server.url("/rel/good.exe"), target));
     EXPECT_EQ(readFileBytes(target), std::string(4096, 'G'));
-    EXPECT_EQ(filesIn(folder), 1);
+    EXPECT_EQ(namesInFolder(folder).size(), 1u);
 }
 
 TEST(UpdaterDownload, SourcesInOrderAndTheEarlierCopyAsTheLastResort)
