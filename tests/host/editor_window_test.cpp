@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "host/bubble_measure.h"
 #include "host/editor_frames.h"
 #include "host/host_fixture.h"
 #include "host/host_window.h"
@@ -901,39 +902,19 @@ TEST(EditorInteraction, PressingAKnobWithoutTurningItLeavesNoUndoStep)
     EXPECT_EQ(open.plugin.get(0), 0.0f);
 }
 
-// The type-in bubble in the rows of its outline's straight edges: the clear
-// columns between the outline and the text on either side, and the text's
-// width; -1 where nothing was found.
-struct BubbleText {
-    int leftMargin = -1, rightMargin = -1, width = -1;
-};
+// The bubble's outline rows, 638 to 647, above the knobs.
 BubbleText measureBubble(const Frame& f, int x0, int x1)
 {
-    auto orange = [&](int x) {
-        for (int y = 638; y < 648; ++y) {
-            const uint32_t p = f.at(x, y);
-            const int r = int(p >> 16 & 0xFF), b = int(p & 0xFF);
-            if (r > 0x60 && r > b + 0x30) return true;
-        }
-        return false;
-    };
-    BubbleText t;
-    int x = x0;
-    while (x < x1 && !orange(x)) ++x;
-    while (x < x1 && orange(x)) ++x; // the outline's left edge
-    const int leftEdge = x;
-    while (x < x1 && !orange(x)) ++x;
-    const int textLeft = x;
-    x = x1 - 1;
-    while (x > x0 && !orange(x)) --x;
-    while (x > x0 && orange(x)) --x; // its right edge
-    const int rightEdge = x;
-    while (x > x0 && !orange(x)) --x;
-    if (textLeft >= x1 || x <= x0 || x < textLeft) return t;
-    t.leftMargin = textLeft - leftEdge;
-    t.rightMargin = rightEdge - x;
-    t.width = x - textLeft + 1;
-    return t;
+    return ::measureBubble(
+        [&](int x) {
+            for (int y = 638; y < 648; ++y) {
+                const uint32_t p = f.at(x, y);
+                const int r = int(p >> 16 & 0xFF), b = int(p & 0xFF);
+                if (r > 0x60 && r > b + 0x30) return true;
+            }
+            return false;
+        },
+        x0, x1);
 }
 
 // Every typed digit shows: the text grows with each, up to ten, and keeps
