@@ -20,6 +20,10 @@ CanvasBitmap* makeLayer(int width, int height, Paint paint)
     CanvasBitmap* layer = createBitmap(width, height);
     if (!layer) return nullptr;
     Canvas* g = openLayerCanvas(*layer);
+    if (!g) {
+        destroyBitmap(layer);
+        return nullptr;
+    }
     setWorldScale(*g, float(width) / float(kDesignWidth), float(height) / float(kDesignHeight));
     paint(*g);
     closeLayerCanvas(g);
@@ -31,23 +35,36 @@ bool sizeIs(const CanvasBitmap* bitmap, int width, int height)
     return bitmap && bitmapWidth(*bitmap) == width && bitmapHeight(*bitmap) == height;
 }
 
+// Puts a completed layer in the place of the one before. A fault while a
+// layer is painted leaves the previous one in place, whole, and the next
+// frame paints it again: no field ever names a layer that is half painted
+// or already destroyed.
+void replaceLayer(CanvasBitmap*& slot, CanvasBitmap* successor)
+{
+    CanvasBitmap* previous = slot;
+    slot = successor;
+    destroyBitmap(previous);
+}
+
 void prepareLayers(EditorState& editor, int width, int height)
 {
-    if (sizeIs(editor.staticLayer, width, height)) return;
-    destroyBitmap(editor.staticLayer);
-    destroyBitmap(editor.plotOverlay);
-    editor.staticLayer = makeLayer(width, height, [&](Canvas& g) { paintStaticLayer(g, editor); });
-    editor.plotOverlay = makeLayer(width, height, [](Canvas& g) { paintPlotOverlay(g); });
+    if (sizeIs(editor.staticLayer, width, height) && sizeIs(editor.plotOverlay, width, height)) return;
+    CanvasBitmap* overlay = makeLayer(width, height, [](Canvas& g) { paintPlotOverlay(g); });
+    replaceLayer(editor.plotOverlay, overlay);
+    CanvasBitmap* layer = makeLayer(width, height, [&](Canvas& g) { paintStaticLayer(g, editor); });
+    replaceLayer(editor.staticLayer, layer);
 }
 
 // The chrome of this frame: the one painted before when its inputs are the
-// same (true), else painted anew into a transparent layer.
+// same (true), else painted anew into a transparent layer. The key names
+// what the layer in place was painted for, so it changes with the layer.
 bool prepareChrome(EditorState& editor, const ChromeInputs& inputs, int width, int height)
 {
     if (sizeIs(editor.chromeLayer, width, height) && editor.chromeKey && *editor.chromeKey == inputs) return true;
-    destroyBitmap(editor.chromeLayer);
-    editor.chromeLayer = makeLayer(width, height, [&](Canvas& g) { paintChrome(g, inputs); });
-    editor.chromeKey = editor.chromeLayer ? std::make_shared<ChromeInputs>(inputs) : nullptr;
+    auto key = std::make_shared<ChromeInputs>(inputs);
+    CanvasBitmap* layer = makeLayer(width, height, [&](Canvas& g) { paintChrome(g, inputs); });
+    editor.chromeKey = layer ? std::move(key) : nullptr;
+    replaceLayer(editor.chromeLayer, layer);
     return false;
 }
 
@@ -90,17 +107,16 @@ void startFromBackdrop(Canvas& g, EditorState& editor, const ChromeInputs& chrom
     }
     // The least recently used one makes way, and is painted anew.
     std::rotate(editor.backdrops, editor.backdrops + kBackdropCount - 1, editor.backdrops + kBackdropCount);
+    // It is painted over in place; until it is complete it names no chrome,
+    // so a fault in between leaves a picture that no frame takes.
     Backdrop& fresh = editor.backdrops[0];
-    if (!sizeIs(fresh.bitmap, width, height)) {
-        destroyBitmap(fresh.bitmap);
-        fresh.bitmap = createBitmap(width, height);
-    }
     fresh.chrome.reset();
-    if (!fresh.bitmap) {
+    if (!sizeIs(fresh.bitmap, width, height)) replaceLayer(fresh.bitmap, createBitmap(width, height));
+    Canvas* layer = fresh.bitmap ? openLayerCanvas(*fresh.bitmap) : nullptr;
+    if (!layer) {
         paintBackdrop(g, editor, chrome, glowLevel);
         return;
     }
-    Canvas* layer = openLayerCanvas(*fresh.bitmap);
     setWorldScale(*layer, float(width) / float(kDesignWidth), float(height) / float(kDesignHeight));
     paintBackdrop(*layer, editor, chrome, glowLevel);
     closeLayerCanvas(layer);

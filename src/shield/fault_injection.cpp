@@ -60,6 +60,25 @@ __attribute__((noinline, no_sanitize("undefined"))) void raise(InjectedFault kin
 
 } // namespace
 
+std::atomic<int> gDrawingCallsLeft{0};
+std::atomic<int> gDrawingFaultKind{0};
+
+void onDrawingCall()
+{
+    if (gDrawingCallsLeft.fetch_sub(1) != 1) return;
+    gDrawingFaultHook.store(nullptr, std::memory_order_relaxed);
+    raise(static_cast<InjectedFault>(gDrawingFaultKind.load(std::memory_order_relaxed)));
+}
+
+void armDrawingFault(int callsFromNow, InjectedFault kind)
+{
+    gDrawingFaultHook.store(nullptr);
+    if (callsFromNow < 1 || kind == InjectedFault::None) return;
+    gDrawingFaultKind.store(static_cast<int>(kind));
+    gDrawingCallsLeft.store(callsFromNow);
+    gDrawingFaultHook.store(onDrawingCall);
+}
+
 void injectFaultIfArmed(GuardedEntry entry, const void* record)
 {
     if (gArmedEntry.load(std::memory_order_acquire) != static_cast<int>(entry)) return;
@@ -79,6 +98,12 @@ ORVANE_TEST_EXPORT void orvaneTestArmFault(const void* record, int entry, int ki
     orvane::gArmedRecord.store(record, std::memory_order_relaxed);
     orvane::gArmedKind.store(kind, std::memory_order_relaxed);
     orvane::gArmedEntry.store(entry, std::memory_order_release);
+}
+
+// Raises `kind` in the drawing call `calls` calls from now (0 disarms).
+ORVANE_TEST_EXPORT void orvaneTestArmDrawingFault(int calls, int kind)
+{
+    orvane::armDrawingFault(calls, static_cast<orvane::InjectedFault>(kind));
 }
 
 // Holds (1) or frees (0) the shield log's busy flag, as a writing thread would.

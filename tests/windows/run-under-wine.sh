@@ -40,6 +40,8 @@ run "$bin/orvaneeq-host-test.exe" --plugin "$plugin_win" --appdata "$(winepath -
 run "$bin/orvaneeq-shield-test.exe" --plugin "$fault_plugin_win" --appdata "$(winepath -w "$appdata/shield")"
 
 run "$bin/orvaneeq-gdiplus-test.exe"
+# Every knob arc sweep, 0 to 360 degrees in steps of 0.005, through the canvas.
+run "$bin/orvaneeq-arc-sweep-probe.exe"
 
 editor_args=()
 if [ -n "$editor_references" ]; then

@@ -11,6 +11,7 @@
 
 #include "draw/cairo/cairo_canvas.h"
 #include "draw/cairo/cairo_canvas_internal.h"
+#include "shield/fault_injection.h"
 
 namespace orvane {
 
@@ -172,6 +173,7 @@ void closeCanvas(Canvas* canvas)
 
 void fillPath(Canvas& canvas, const Path& path, const Paint& paint)
 {
+    probeDrawingCall();
     cairo_t* cr = canvas.cr;
     replayPath(cr, path);
     cairo_surface_t* image = nullptr;
@@ -187,6 +189,7 @@ void fillPath(Canvas& canvas, const Path& path, const Paint& paint)
 
 void strokePath(Canvas& canvas, const Path& path, const Pen& pen)
 {
+    probeDrawingCall();
     cairo_t* cr = canvas.cr;
     replayPath(cr, path);
     cairo_pattern_t* pattern = setSource(cr, pen.paint);
@@ -200,6 +203,7 @@ void strokePath(Canvas& canvas, const Path& path, const Pen& pen)
 
 void fillEllipseRadial(Canvas& canvas, RectF box, Argb centre, Argb surround)
 {
+    probeDrawingCall();
     if (box.w <= 0.0f || box.h <= 0.0f) return;
     cairo_t* cr = canvas.cr;
     cairo_save(cr);
