@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <new>
 
 #include "draw/cairo/cairo_canvas.h"
 #include "draw/cairo/cairo_canvas_internal.h"
+#include "platform/frame_memory.h"
 #include "shield/fault_injection.h"
 
 namespace orvane {
@@ -259,9 +261,51 @@ void setWorldScale(Canvas& canvas, float sx, float sy)
     applyTransform(canvas);
 }
 
+namespace {
+
+// The pages under a surface of frame memory, given back with the surface.
+struct FramePages {
+    void* memory;
+    size_t bytes;
+};
+const cairo_user_data_key_t kFramePagesKey{};
+
+void releaseFramePages(void* data)
+{
+    auto* pages = static_cast<FramePages*>(data);
+    releaseFrameMemory(pages->memory, pages->bytes);
+    delete pages;
+}
+
+// A surface over frame memory for a large bitmap; null when it cannot be made.
+cairo_surface_t* frameMemorySurface(int w, int h)
+{
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, w);
+    if (stride <= 0) return nullptr;
+    const size_t bytes = size_t(stride) * size_t(h);
+    if (bytes < kFrameMemoryThreshold) return nullptr;
+    auto* pages = new (std::nothrow) FramePages{allocateFrameMemory(bytes), bytes};
+    if (!pages || !pages->memory) {
+        delete pages;
+        return nullptr;
+    }
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(static_cast<unsigned char*>(pages->memory),
+                                                                   CAIRO_FORMAT_ARGB32, w, h, stride);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS
+        || cairo_surface_set_user_data(surface, &kFramePagesKey, pages, releaseFramePages) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        releaseFramePages(pages);
+        return nullptr;
+    }
+    return surface;
+}
+
+} // namespace
+
 CanvasBitmap* createBitmap(int w, int h)
 {
     if (w < 1 || h < 1) return nullptr;
+    if (cairo_surface_t* surface = frameMemorySurface(w, h)) return new CanvasBitmap{surface};
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);

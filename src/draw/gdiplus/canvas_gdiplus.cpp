@@ -3,10 +3,13 @@
 // frame canvas on a device context. Text is in text_gdiplus.cpp.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 #include "draw/curve_path.h"
 #include "draw/gdiplus/gdiplus_canvas.h"
 #include "draw/gdiplus/gdiplus_internal.h"
+#include "platform/frame_memory.h"
 #include "platform/win32/top_down_dib.h"
 #include "shield/fault_injection.h"
 
@@ -395,6 +398,17 @@ void setWorldScale(Canvas& canvas, float sx, float sy)
     applyTransform(canvas);
 }
 
+namespace {
+
+void releasePixels(CanvasBitmap& bitmap)
+{
+    if (bitmap.frameMemory) releaseFrameMemory(bitmap.pixels, bitmap.bytes);
+    else std::free(bitmap.pixels);
+    bitmap.pixels = nullptr;
+}
+
+} // namespace
+
 CanvasBitmap* createBitmap(int w, int h)
 {
     if (w < 1 || h < 1 || w > 16384 || h > 16384) return nullptr;
@@ -402,15 +416,15 @@ CanvasBitmap* createBitmap(int w, int h)
     if (!bitmap) return nullptr;
     bitmap->width = w;
     bitmap->height = h;
-    try {
-        bitmap->pixels.assign(size_t(w) * size_t(h), 0u);
-    } catch (...) {
-        delete bitmap;
-        return nullptr;
-    }
-    if (gdip::GdipCreateBitmapFromScan0(w, h, w * 4, PixelFormat32bppPARGB,
-                                        reinterpret_cast<BYTE*>(bitmap->pixels.data()), &bitmap->image)
-        != Gdiplus::Ok) {
+    bitmap->bytes = size_t(w) * size_t(h) * 4;
+    bitmap->frameMemory = bitmap->bytes >= kFrameMemoryThreshold;
+    bitmap->pixels = static_cast<uint32_t*>(bitmap->frameMemory ? allocateFrameMemory(bitmap->bytes)
+                                                                : std::calloc(bitmap->bytes, 1));
+    if (!bitmap->pixels
+        || gdip::GdipCreateBitmapFromScan0(w, h, w * 4, PixelFormat32bppPARGB, reinterpret_cast<BYTE*>(bitmap->pixels),
+                                           &bitmap->image)
+               != Gdiplus::Ok) {
+        releasePixels(*bitmap);
         delete bitmap;
         return nullptr;
     }
@@ -421,6 +435,7 @@ void destroyBitmap(CanvasBitmap* bitmap)
 {
     if (!bitmap) return;
     if (bitmap->image) gdip::GdipDisposeImage(bitmap->image);
+    releasePixels(*bitmap);
     delete bitmap;
 }
 
@@ -430,7 +445,7 @@ int bitmapHeight(const CanvasBitmap& bitmap) { return bitmap.height; }
 const uint32_t* bitmapPixels(const CanvasBitmap& bitmap, int& stridePixels)
 {
     stridePixels = bitmap.width;
-    return bitmap.pixels.data();
+    return bitmap.pixels;
 }
 
 Canvas* openBitmapCanvas(CanvasBitmap& bitmap)
@@ -491,15 +506,14 @@ void copyBitmap(Canvas& canvas, const CanvasBitmap& bitmap)
 {
     gdip::GdipFlush(canvas.graphics, Gdiplus::FlushIntentionSync);
     if (canvas.target) {
-        if (canvas.target->pixels.size() == bitmap.pixels.size())
-            std::copy(bitmap.pixels.begin(), bitmap.pixels.end(), canvas.target->pixels.begin());
+        if (canvas.target->bytes == bitmap.bytes) std::memcpy(canvas.target->pixels, bitmap.pixels, bitmap.bytes);
         return;
     }
     HDC dc = nullptr;
     if (gdip::GdipGetDC(canvas.graphics, &dc) != Gdiplus::Ok) return;
     const BITMAPINFO info = topDownInfo(bitmap.width, bitmap.height);
     SetDIBitsToDevice(dc, 0, 0, DWORD(bitmap.width), DWORD(bitmap.height), 0, 0, 0, UINT(bitmap.height),
-                      bitmap.pixels.data(), &info, DIB_RGB_COLORS);
+                      bitmap.pixels, &info, DIB_RGB_COLORS);
     gdip::GdipReleaseDC(canvas.graphics, dc);
 }
 
