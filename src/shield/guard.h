@@ -44,9 +44,17 @@ struct GuardFrame {
 };
 
 // Installs the process-wide handlers while any instance lives (the first
-// acquire installs, the last release removes). Control thread.
+// acquire installs, the last release removes). Every acquire also prepares
+// what a thread's first guard needs (on Linux, a pool of alternate signal
+// stacks), so that the first guard on the audio thread does not map memory.
+// Control thread.
 void acquireFaultHandlers();
 void releaseFaultHandlers();
+
+#if !defined(_WIN32)
+// The alternate signal stacks mapped ahead and not yet taken by a thread.
+int pooledGuardStacks();
+#endif
 
 // This thread's chain of active guards (any thread).
 void enterGuard(GuardFrame& frame);

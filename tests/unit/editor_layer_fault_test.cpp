@@ -16,6 +16,7 @@
 #include "plugin/guarded_entry.h"
 #include "plugin/parameter_writes.h"
 #include "shield/fault_injection.h"
+#include "test_folder.h"
 #include "test_instance.h"
 
 using namespace orvane;
@@ -94,6 +95,7 @@ TEST(EditorLayerFaults, AFaultInAnyDrawingCallLeavesOnlyCompleteLayers)
 #if !defined(ORVANE_SANITIZED)
     kinds.push_back(InjectedFault::AccessViolation);
 #endif
+    TestFolder folder; // the caught faults are logged here
     for (bool sizeChanges : {true, false}) {
         std::vector<uint32_t> clean;
         const int calls = framesCalls(sizeChanges, clean);
