@@ -3,6 +3,7 @@
 #include "shield/fault_injection.h"
 
 #include <atomic>
+#include <cstring>
 #include <stdexcept>
 
 #include "shield/shield_log.h"
@@ -54,6 +55,13 @@ __attribute__((noinline, no_sanitize("undefined"))) void raise(InjectedFault kin
         gZero = IsBadReadPtr(reinterpret_cast<const void*>(static_cast<uintptr_t>(16)), 4) ? 0 : 1;
 #endif
         break;
+    case InjectedFault::InCRuntime: {
+        // Through a pointer, so that the copy is the library's, not inlined.
+        void* (*volatile copy)(void*, const void*, size_t) = std::memcpy;
+        static const char source[256] = {};
+        copy(const_cast<int*>(gNowhere), source, sizeof source);
+        break;
+    }
     case InjectedFault::None: break;
     }
 }

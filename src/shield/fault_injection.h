@@ -22,6 +22,7 @@ enum class InjectedFault : int {
     StackOverflow = 4,
     CppException = 5,
     SystemHandled = 6, // a fault the system raises and handles itself (Windows: IsBadReadPtr)
+    InCRuntime = 7,    // an access violation inside the C runtime's memcpy
 };
 
 #if defined(ORVANE_FAULT_INJECTION)

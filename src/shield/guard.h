@@ -64,6 +64,22 @@ void leaveGuard(GuardFrame& frame);
 // stack's guard page after a stack overflow).
 void afterGuardedFault(const GuardFrame& frame);
 
+// Whether `address` lies in this module's own code (not in the C runtime or
+// another library the guards also take faults from). Any thread, once the
+// handlers are installed.
+bool addressInOwnModule(uintptr_t address);
+
+// A caught fault that may have struck inside a system library while it held
+// a lock of its own (the heap's, say), which then stays owned by the
+// faulting thread for good: every stack overflow (it strikes wherever the
+// stack runs out) and every fault outside this module's code. A language
+// exception (no address) and a fault in our own code hold none.
+inline bool faultMayHoldSystemLock(const FaultRecord& fault)
+{
+    if (fault.code == kExceptionStackOverflow) return true;
+    return fault.code != kExceptionCpp && fault.address != 0 && !addressInOwnModule(fault.address);
+}
+
 // Runs work() inside a guard that logs nothing: true when the work finished;
 // false when a fault or an escaping C++ exception was caught, which `fault`
 // then describes. Any thread.

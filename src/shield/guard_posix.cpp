@@ -125,6 +125,7 @@ struct CodeRange {
 constexpr int kMaxRanges = 8;
 CodeRange gRanges[kMaxRanges];
 int gRangeCount = 0;
+int gOwnRangeCount = 0; // the first ones: this module's own
 
 struct sigaction gPrevious[kSignalCount];
 std::mutex gInstallMutex;
@@ -274,6 +275,7 @@ void acquireFaultHandlers()
         gAltStackKeyMade.store(true, std::memory_order_release);
     if (gRangeCount == 0) {
         addModuleRanges(reinterpret_cast<const void*>(&onFault));  // this module
+        gOwnRangeCount = gRangeCount;
         addModuleRanges(reinterpret_cast<const void*>(&memcpy));   // the C library
         double (*sine)(double) = std::sin;
         addModuleRanges(reinterpret_cast<const void*>(sine));      // the maths library
@@ -306,6 +308,13 @@ void enterGuard(GuardFrame& frame)
 }
 
 void leaveGuard(GuardFrame& frame) { tGuardTop = frame.previous; }
+
+bool addressInOwnModule(uintptr_t address)
+{
+    for (int i = 0; i < gOwnRangeCount; ++i)
+        if (address >= gRanges[i].begin && address < gRanges[i].end) return true;
+    return false;
+}
 
 int pooledGuardStacks()
 {
