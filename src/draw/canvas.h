@@ -160,6 +160,10 @@ void drawText(Canvas& canvas, std::string_view text, RectF box, const TextStyle&
 // centres it on `at` along that axis.
 void drawTextAt(Canvas& canvas, std::string_view text, PointF at, const TextStyle& style);
 
+// Makes every pixel that r (world units) touches transparent: for repainting
+// part of a layer in place. On a bitmap canvas.
+void clearRect(Canvas& canvas, RectF r);
+
 // Clipping to a rectangle, nested; pops restore the previous clip.
 void pushClip(Canvas& canvas, RectF r);
 void popClip(Canvas& canvas);

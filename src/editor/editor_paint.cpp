@@ -62,6 +62,20 @@ bool prepareChrome(EditorState& editor, const ChromeInputs& inputs, int width, i
 {
     if (sizeIs(editor.chromeLayer, width, height) && editor.chromeKey && *editor.chromeKey == inputs) return true;
     auto key = std::make_shared<ChromeInputs>(inputs);
+    if (sizeIs(editor.chromeLayer, width, height) && editor.chromeKey) {
+        // Only the parts that changed are painted again, in place. While
+        // they are, the layer names no inputs: a fault in between leaves a
+        // layer that the next frame paints anew.
+        Canvas* g = openLayerCanvas(*editor.chromeLayer);
+        if (g) {
+            const std::shared_ptr<ChromeInputs> before = std::move(editor.chromeKey);
+            setWorldScale(*g, float(width) / float(kDesignWidth), float(height) / float(kDesignHeight));
+            repaintChangedParts(*g, *before, inputs);
+            closeLayerCanvas(g);
+            editor.chromeKey = std::move(key);
+            return false;
+        }
+    }
     CanvasBitmap* layer = makeLayer(width, height, [&](Canvas& g) { paintChrome(g, inputs); });
     editor.chromeKey = layer ? std::move(key) : nullptr;
     replaceLayer(editor.chromeLayer, layer);

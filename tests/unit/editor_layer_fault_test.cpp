@@ -99,11 +99,13 @@ TEST(EditorLayerFaults, AFaultInAnyDrawingCallLeavesOnlyCompleteLayers)
     for (bool sizeChanges : {true, false}) {
         std::vector<uint32_t> clean;
         const int calls = framesCalls(sizeChanges, clean);
-        ASSERT_GT(calls, 100);
+        ASSERT_GT(calls, 20);
         // With a new size, the first calls paint the layers made once per
         // size; the later ones (and all of them otherwise) the chrome, the
         // backdrop and the frame above it.
-        std::vector<int> at{1, 2, 3, 5, 8, 13, 21, 34, 55, 89, 144};
+        std::vector<int> at;
+        for (int n : {1, 2, 3, 5, 8, 13, 21, 34, 55, 89, 144})
+            if (n < calls) at.push_back(n);
         for (int n = 200; n < calls; n += calls / 16) at.push_back(n);
         at.push_back(calls);
         for (InjectedFault kind : kinds) {

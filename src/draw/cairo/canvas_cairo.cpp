@@ -222,6 +222,23 @@ void fillEllipseRadial(Canvas& canvas, RectF box, Argb centre, Argb surround)
     cairo_restore(cr);
 }
 
+void clearRect(Canvas& canvas, RectF r)
+{
+    cairo_t* cr = canvas.cr;
+    double x1 = r.x, y1 = r.y, x2 = r.x + r.w, y2 = r.y + r.h;
+    cairo_user_to_device(cr, &x1, &y1);
+    cairo_user_to_device(cr, &x2, &y2);
+    const double left = std::floor(std::min(x1, x2)), top = std::floor(std::min(y1, y2));
+    const double right = std::ceil(std::max(x1, x2)), bottom = std::ceil(std::max(y1, y2));
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_new_path(cr);
+    cairo_rectangle(cr, left, top, right - left, bottom - top);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
 void pushClip(Canvas& canvas, RectF r)
 {
     double x1 = r.x, y1 = r.y, x2 = r.x + r.w, y2 = r.y + r.h;

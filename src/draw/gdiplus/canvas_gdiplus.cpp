@@ -375,6 +375,23 @@ void fillEllipseRadial(Canvas& canvas, RectF box, Argb centre, Argb surround)
     gdip::GdipDeletePath(path);
 }
 
+void clearRect(Canvas& canvas, RectF r)
+{
+    if (!canvas.target) return;
+    CanvasBitmap& bitmap = *canvas.target;
+    gdip::GdipFlush(canvas.graphics, Gdiplus::FlushIntentionSync);
+    const float x1 = r.x * canvas.scaleX, x2 = (r.x + r.w) * canvas.scaleX;
+    const float y1 = r.y * canvas.scaleY, y2 = (r.y + r.h) * canvas.scaleY;
+    // Pixel centres lie on whole device coordinates (the default offset):
+    // pixel i covers i - 0.5 to i + 0.5.
+    const int left = std::max(int(std::floor(std::min(x1, x2) + 0.5f)), 0);
+    const int top = std::max(int(std::floor(std::min(y1, y2) + 0.5f)), 0);
+    const int right = std::min(int(std::ceil(std::max(x1, x2) + 0.5f)), bitmap.width);
+    const int bottom = std::min(int(std::ceil(std::max(y1, y2) + 0.5f)), bitmap.height);
+    for (int y = top; y < bottom && left < right; ++y)
+        std::memset(bitmap.pixels + size_t(y) * size_t(bitmap.width) + size_t(left), 0, size_t(right - left) * 4);
+}
+
 void pushClip(Canvas& canvas, RectF r)
 {
     Gdiplus::GraphicsState state = 0;
