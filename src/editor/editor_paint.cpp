@@ -100,6 +100,36 @@ void paintBackdrop(Canvas& g, EditorState& editor, const ChromeInputs& chrome, i
     paintPlotUnderlay(g, editor, glowLevel);
 }
 
+// The most recent backdrop, of this glow but of a chrome that differs in
+// some parts (host automation moving a parameter, the pointer moving over a
+// button): those parts of it are painted again in place, from the static
+// layer and the chrome layer, and the frame starts from it (true). While it
+// changes it names no chrome, so a fault in between leaves it unused.
+bool updateRecentBackdrop(Canvas& g, EditorState& editor, const ChromeInputs& chrome, int glowLevel, int width,
+                          int height)
+{
+    Backdrop& recent = editor.backdrops[0];
+    if (!sizeIs(recent.bitmap, width, height) || recent.glowLevel != glowLevel || !recent.chrome
+        || !editor.staticLayer || !editor.chromeLayer || !editor.chromeKey || *editor.chromeKey != chrome)
+        return false;
+    Canvas* layer = openLayerCanvas(*recent.bitmap);
+    if (!layer) return false;
+    const std::shared_ptr<ChromeInputs> before = std::move(recent.chrome);
+    setWorldScale(*layer, float(width) / float(kDesignWidth), float(height) / float(kDesignHeight));
+    for (int part = 0; part < kChromePartCount; ++part) {
+        if (chromePartSame(*before, chrome, part)) continue;
+        const RectF r = chromePartRect(part);
+        copyBitmapRect(*layer, *editor.staticLayer, r);
+        pushClip(*layer, r);
+        drawBitmap(*layer, *editor.chromeLayer, {0.0f, 0.0f, float(kDesignWidth), float(kDesignHeight)});
+        popClip(*layer);
+    }
+    closeLayerCanvas(layer);
+    recent.chrome = editor.chromeKey;
+    copyBitmap(g, *recent.bitmap);
+    return true;
+}
+
 // Starts the frame from a kept backdrop when one was painted for the same
 // chrome and glow. A backdrop is kept only once its inputs stayed the same
 // from one frame to the next, so frames of a drag or of a changing glow cost
@@ -114,6 +144,7 @@ void startFromBackdrop(Canvas& g, EditorState& editor, const ChromeInputs& chrom
             return;
         }
     }
+    if (updateRecentBackdrop(g, editor, chrome, glowLevel, width, height)) return;
     const bool steady = chromeSteady && glowLevel == editor.lastGlowLevel && editor.staticLayer && editor.chromeLayer;
     if (!steady) {
         paintBackdrop(g, editor, chrome, glowLevel);

@@ -1,6 +1,8 @@
 // The chrome in parts: a chrome layer whose changed parts were painted again
 // in place, frame after frame, is pixel for pixel the chrome painted whole
-// for the same inputs; and each part has a rectangle of its own.
+// for the same inputs, and so is a frame started from a backdrop whose
+// changed parts were painted again in place; each part has a rectangle of
+// its own.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -97,6 +99,14 @@ TEST(ChromeParts, RepaintingChangedPartsInPlaceEqualsPaintingTheWholeChrome)
             paintChrome(*c, *editor.chromeKey);
             closeLayerCanvas(c);
             ASSERT_TRUE(pixelsOf(*editor.chromeLayer) == pixelsOf(*whole)) << "after step " << step;
+
+            // The frame, started from a backdrop updated in place, is the
+            // frame of a backdrop painted whole.
+            for (Backdrop& b : editor.backdrops) b.chrome.reset();
+            Canvas* f = openLayerCanvas(*whole);
+            paintEditorFrame(*plugin, *f, w, h);
+            closeLayerCanvas(f);
+            ASSERT_TRUE(pixelsOf(*frame) == pixelsOf(*whole)) << "frame after step " << step;
         }
         destroyBitmap(frame);
         destroyBitmap(whole);

@@ -222,7 +222,12 @@ void fillEllipseRadial(Canvas& canvas, RectF box, Argb centre, Argb surround)
     cairo_restore(cr);
 }
 
-void clearRect(Canvas& canvas, RectF r)
+namespace {
+
+// The pixels that r (world units) touches, on the canvas's target, as
+// `apply` fills the current path: a rectangle of whole device pixels.
+template <class Apply>
+void onTouchedPixels(Canvas& canvas, RectF r, Apply apply)
 {
     cairo_t* cr = canvas.cr;
     double x1 = r.x, y1 = r.y, x2 = r.x + r.w, y2 = r.y + r.h;
@@ -234,9 +239,27 @@ void clearRect(Canvas& canvas, RectF r)
     cairo_identity_matrix(cr);
     cairo_new_path(cr);
     cairo_rectangle(cr, left, top, right - left, bottom - top);
-    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-    cairo_fill(cr);
+    apply(cr);
     cairo_restore(cr);
+}
+
+} // namespace
+
+void clearRect(Canvas& canvas, RectF r)
+{
+    onTouchedPixels(canvas, r, [](cairo_t* cr) {
+        cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+        cairo_fill(cr);
+    });
+}
+
+void copyBitmapRect(Canvas& canvas, const CanvasBitmap& bitmap, RectF r)
+{
+    onTouchedPixels(canvas, r, [&](cairo_t* cr) {
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_surface(cr, bitmap.surface, 0.0, 0.0);
+        cairo_fill(cr);
+    });
 }
 
 void pushClip(Canvas& canvas, RectF r)

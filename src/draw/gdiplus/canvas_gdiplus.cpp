@@ -375,21 +375,50 @@ void fillEllipseRadial(Canvas& canvas, RectF box, Argb centre, Argb surround)
     gdip::GdipDeletePath(path);
 }
 
+namespace {
+
+struct PixelBox {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// The pixels of the bitmap that r (world units) touches. Pixel centres lie
+// on whole device coordinates (the default offset): pixel i covers i - 0.5
+// to i + 0.5.
+PixelBox touchedPixels(const Canvas& canvas, const CanvasBitmap& bitmap, RectF r)
+{
+    const float x1 = r.x * canvas.scaleX, x2 = (r.x + r.w) * canvas.scaleX;
+    const float y1 = r.y * canvas.scaleY, y2 = (r.y + r.h) * canvas.scaleY;
+    PixelBox box;
+    box.left = std::max(int(std::floor(std::min(x1, x2) + 0.5f)), 0);
+    box.top = std::max(int(std::floor(std::min(y1, y2) + 0.5f)), 0);
+    box.right = std::min(int(std::ceil(std::max(x1, x2) + 0.5f)), bitmap.width);
+    box.bottom = std::min(int(std::ceil(std::max(y1, y2) + 0.5f)), bitmap.height);
+    return box;
+}
+
+} // namespace
+
 void clearRect(Canvas& canvas, RectF r)
 {
     if (!canvas.target) return;
-    CanvasBitmap& bitmap = *canvas.target;
+    CanvasBitmap& target = *canvas.target;
     gdip::GdipFlush(canvas.graphics, Gdiplus::FlushIntentionSync);
-    const float x1 = r.x * canvas.scaleX, x2 = (r.x + r.w) * canvas.scaleX;
-    const float y1 = r.y * canvas.scaleY, y2 = (r.y + r.h) * canvas.scaleY;
-    // Pixel centres lie on whole device coordinates (the default offset):
-    // pixel i covers i - 0.5 to i + 0.5.
-    const int left = std::max(int(std::floor(std::min(x1, x2) + 0.5f)), 0);
-    const int top = std::max(int(std::floor(std::min(y1, y2) + 0.5f)), 0);
-    const int right = std::min(int(std::ceil(std::max(x1, x2) + 0.5f)), bitmap.width);
-    const int bottom = std::min(int(std::ceil(std::max(y1, y2) + 0.5f)), bitmap.height);
-    for (int y = top; y < bottom && left < right; ++y)
-        std::memset(bitmap.pixels + size_t(y) * size_t(bitmap.width) + size_t(left), 0, size_t(right - left) * 4);
+    const PixelBox box = touchedPixels(canvas, target, r);
+    for (int y = box.top; y < box.bottom && box.left < box.right; ++y)
+        std::memset(target.pixels + size_t(y) * size_t(target.width) + size_t(box.left), 0,
+                    size_t(box.right - box.left) * 4);
+}
+
+void copyBitmapRect(Canvas& canvas, const CanvasBitmap& bitmap, RectF r)
+{
+    if (!canvas.target || canvas.target->width != bitmap.width || canvas.target->height != bitmap.height) return;
+    CanvasBitmap& target = *canvas.target;
+    gdip::GdipFlush(canvas.graphics, Gdiplus::FlushIntentionSync);
+    const PixelBox box = touchedPixels(canvas, target, r);
+    for (int y = box.top; y < box.bottom && box.left < box.right; ++y) {
+        const size_t at = size_t(y) * size_t(target.width) + size_t(box.left);
+        std::memcpy(target.pixels + at, bitmap.pixels + at, size_t(box.right - box.left) * 4);
+    }
 }
 
 void pushClip(Canvas& canvas, RectF r)
