@@ -68,15 +68,21 @@ __attribute__((noinline, no_sanitize("undefined"))) void raise(InjectedFault kin
 
 } // namespace
 
+namespace {
+
 std::atomic<int> gDrawingCallsLeft{0};
 std::atomic<int> gDrawingFaultKind{0};
 
+// The probe's hook while a drawing fault is armed: counts the calls down and
+// raises the fault in the last one, disarmed first.
 void onDrawingCall()
 {
     if (gDrawingCallsLeft.fetch_sub(1) != 1) return;
     gDrawingFaultHook.store(nullptr, std::memory_order_relaxed);
     raise(static_cast<InjectedFault>(gDrawingFaultKind.load(std::memory_order_relaxed)));
 }
+
+} // namespace
 
 void armDrawingFault(int callsFromNow, InjectedFault kind)
 {
