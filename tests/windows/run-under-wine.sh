@@ -21,7 +21,7 @@ fault_plugin_win=$(winepath -w "$bin/OrvaneEQFaultTest.dll")
 appdata="$build_dir/test-appdata"
 rm -rf "$appdata"
 mkdir -p "$appdata/host" "$appdata/shield" "$appdata/editor" "$appdata/feedback" "$appdata/update" "$appdata/release" \
-  "$appdata/soak"
+  "$appdata/soak" "$appdata/editor-fault"
 status=0
 run() {
   echo "wine: $*"
@@ -41,6 +41,8 @@ run "$bin/orvaneeq-host-test.exe" --plugin "$plugin_win" --appdata "$(winepath -
 run "$bin/orvaneeq-shield-test.exe" --plugin "$fault_plugin_win" --appdata "$(winepath -w "$appdata/shield")"
 
 run "$bin/orvaneeq-gdiplus-test.exe"
+run "$bin/orvaneeq-editor-fault-test.exe" --fault-plugin "$fault_plugin_win" \
+  --appdata "$(winepath -w "$appdata/editor-fault")"
 # Every knob arc sweep, 0 to 360 degrees in steps of 0.005, through the canvas.
 run "$bin/orvaneeq-arc-sweep-probe.exe"
 
