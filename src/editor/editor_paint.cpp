@@ -1,6 +1,7 @@
 #include "editor/editor_paint.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "dsp/analyzer.h"
 #include "editor/chrome.h"
@@ -12,22 +13,36 @@ namespace orvane {
 
 namespace {
 
+// A layer's canvas and a bitmap under construction, given back when a C++
+// exception leaves the painting (a processor fault skips them: what it
+// leaves behind is leaked, never used).
+struct LayerCanvasCloser {
+    void operator()(Canvas* g) const { closeLayerCanvas(g); }
+};
+using LayerCanvas = std::unique_ptr<Canvas, LayerCanvasCloser>;
+struct BitmapDestroyer {
+    void operator()(CanvasBitmap* b) const { destroyBitmap(b); }
+};
+using OwnedBitmap = std::unique_ptr<CanvasBitmap, BitmapDestroyer>;
+
+void scaleToClient(Canvas& g, int width, int height)
+{
+    setWorldScale(g, float(width) / float(kDesignWidth), float(height) / float(kDesignHeight));
+}
+
 // A layer of the client size, painted once by `paint`; null when there is
 // no memory for it (the frame then paints the layer's content itself).
 template <class Paint>
 CanvasBitmap* makeLayer(int width, int height, Paint paint)
 {
-    CanvasBitmap* layer = createBitmap(width, height);
+    OwnedBitmap layer(createBitmap(width, height));
     if (!layer) return nullptr;
-    Canvas* g = openLayerCanvas(*layer);
-    if (!g) {
-        destroyBitmap(layer);
-        return nullptr;
-    }
-    setWorldScale(*g, float(width) / float(kDesignWidth), float(height) / float(kDesignHeight));
+    LayerCanvas g(openLayerCanvas(*layer));
+    if (!g) return nullptr;
+    scaleToClient(*g, width, height);
     paint(*g);
-    closeLayerCanvas(g);
-    return layer;
+    g.reset();
+    return layer.release();
 }
 
 bool sizeIs(const CanvasBitmap* bitmap, int width, int height)
@@ -66,12 +81,11 @@ bool prepareChrome(EditorState& editor, const ChromeInputs& inputs, int width, i
         // Only the parts that changed are painted again, in place. While
         // they are, the layer names no inputs: a fault in between leaves a
         // layer that the next frame paints anew.
-        Canvas* g = openLayerCanvas(*editor.chromeLayer);
-        if (g) {
+        if (LayerCanvas g{openLayerCanvas(*editor.chromeLayer)}) {
             const std::shared_ptr<ChromeInputs> before = std::move(editor.chromeKey);
-            setWorldScale(*g, float(width) / float(kDesignWidth), float(height) / float(kDesignHeight));
+            scaleToClient(*g, width, height);
             repaintChangedParts(*g, *before, inputs);
-            closeLayerCanvas(g);
+            g.reset();
             editor.chromeKey = std::move(key);
             return false;
         }
@@ -112,10 +126,10 @@ bool updateRecentBackdrop(Canvas& g, EditorState& editor, const ChromeInputs& ch
     if (!sizeIs(recent.bitmap, width, height) || recent.glowLevel != glowLevel || !recent.chrome
         || !editor.staticLayer || !editor.chromeLayer || !editor.chromeKey || *editor.chromeKey != chrome)
         return false;
-    Canvas* layer = openLayerCanvas(*recent.bitmap);
+    LayerCanvas layer(openLayerCanvas(*recent.bitmap));
     if (!layer) return false;
     const std::shared_ptr<ChromeInputs> before = std::move(recent.chrome);
-    setWorldScale(*layer, float(width) / float(kDesignWidth), float(height) / float(kDesignHeight));
+    scaleToClient(*layer, width, height);
     for (int part = 0; part < kChromePartCount; ++part) {
         if (chromePartSame(*before, chrome, part)) continue;
         const RectF r = chromePartRect(part);
@@ -124,7 +138,7 @@ bool updateRecentBackdrop(Canvas& g, EditorState& editor, const ChromeInputs& ch
         drawBitmap(*layer, *editor.chromeLayer, {0.0f, 0.0f, float(kDesignWidth), float(kDesignHeight)});
         popClip(*layer);
     }
-    closeLayerCanvas(layer);
+    layer.reset();
     recent.chrome = editor.chromeKey;
     copyBitmap(g, *recent.bitmap);
     return true;
@@ -157,14 +171,14 @@ void startFromBackdrop(Canvas& g, EditorState& editor, const ChromeInputs& chrom
     Backdrop& fresh = editor.backdrops[0];
     fresh.chrome.reset();
     if (!sizeIs(fresh.bitmap, width, height)) replaceLayer(fresh.bitmap, createBitmap(width, height));
-    Canvas* layer = fresh.bitmap ? openLayerCanvas(*fresh.bitmap) : nullptr;
+    LayerCanvas layer(fresh.bitmap ? openLayerCanvas(*fresh.bitmap) : nullptr);
     if (!layer) {
         paintBackdrop(g, editor, chrome, glowLevel);
         return;
     }
-    setWorldScale(*layer, float(width) / float(kDesignWidth), float(height) / float(kDesignHeight));
+    scaleToClient(*layer, width, height);
     paintBackdrop(*layer, editor, chrome, glowLevel);
-    closeLayerCanvas(layer);
+    layer.reset();
     fresh.chrome = editor.chromeKey;
     fresh.glowLevel = glowLevel;
     copyBitmap(g, *fresh.bitmap);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <vector>
 
 #include "draw/canvas.h"
@@ -36,13 +37,16 @@ void setState(PluginInstance& instance, float gain)
     }
 }
 
+struct CanvasCloser {
+    void operator()(Canvas* g) const { closeLayerCanvas(g); }
+};
+
 // One frame of w x h into `bitmap`, as the window paints it.
 void paintFrame(PluginInstance& instance, CanvasBitmap& bitmap)
 {
-    Canvas* g = openLayerCanvas(bitmap);
+    std::unique_ptr<Canvas, CanvasCloser> g(openLayerCanvas(bitmap));
     ASSERT_NE(g, nullptr);
     paintEditorFrame(instance, *g, bitmapWidth(bitmap), bitmapHeight(bitmap));
-    closeLayerCanvas(g);
 }
 
 std::vector<uint32_t> pixelsOf(const CanvasBitmap& bitmap)
