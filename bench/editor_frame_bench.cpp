@@ -1,6 +1,9 @@
 // Cost of one whole editor frame at 1240 x 760 through the Cairo backend, with
 // signal flowing (so the analyzer is refreshed every frame), the PRE+POST
-// analyzer and eight bands on. The editor repaints every 20 ms while signal
+// analyzer and eight bands on: the still frame (nobody touches anything), and
+// the frame while host automation moves two parameters between frames (the
+// selected band's gain, shown by its knob, its matrix cell and the info line,
+// and another band's frequency). The editor repaints every 20 ms while signal
 // flows, so a frame must stay well below that.
 #include <benchmark/benchmark.h>
 
@@ -17,7 +20,7 @@ namespace {
 
 using namespace orvane;
 
-void BM_editorFrame(benchmark::State& state)
+void editorFrame(benchmark::State& state, bool automation)
 {
     PluginInstance* instance = createPluginInstance(nullptr);
     VstEffectRecord* e = instance->effect;
@@ -42,9 +45,16 @@ void BM_editorFrame(benchmark::State& state)
     };
     for (int i = 0; i < 50; ++i) block();
     paintPicture(*instance, *bitmap); // the knob body and the fonts are made once
+    int frame = 0;
     for (auto _ : state) {
         state.PauseTiming();
         block();
+        if (automation) {
+            ++frame;
+            const float sweep = 0.5f + 0.4f * float(std::sin(0.05 * frame));
+            e->setParameter(e, bandParamId(0, kKindGain), sweep);
+            e->setParameter(e, bandParamId(3, kKindFreq), 0.3f + 0.2f * sweep);
+        }
         state.ResumeTiming();
         paintPicture(*instance, *bitmap);
     }
@@ -52,6 +62,12 @@ void BM_editorFrame(benchmark::State& state)
     releaseEditorDrawing(instance->editor);
     e->dispatcher(e, kVstClose, 0, 0, nullptr, 0.0f);
 }
+void BM_editorFrame(benchmark::State& state) { editorFrame(state, false); }
+void BM_editorFrameWithAutomation(benchmark::State& state) { editorFrame(state, true); }
+
+BENCHMARK(BM_editorFrameWithAutomation)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", [](const std::vector<double>& v) {
+    return *std::min_element(v.begin(), v.end());
+});
 BENCHMARK(BM_editorFrame)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", [](const std::vector<double>& v) {
     return *std::min_element(v.begin(), v.end());
 });

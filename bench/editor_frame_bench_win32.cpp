@@ -2,7 +2,9 @@
 // the GDI+ backend, painted into a 32-bit DIB section as the editor window
 // paints its back buffer. Eight bands on, the PRE+POST analyzer, and a
 // signal flowing through the instance's record between frames (so every
-// frame refreshes the spectra, meters and dynamic nodes). Windows (Wine).
+// frame refreshes the spectra, meters and dynamic nodes): the still frame,
+// and the frame while host automation moves two parameters between frames
+// (the selected band's gain and another band's frequency). Windows (Wine).
 //
 //   orvaneeq-editor-bench [frames]     (default 60)
 #include <windows.h>
@@ -72,29 +74,37 @@ int main(int argc, char** argv)
     float* out[2] = {l.data(), r.data()};
     uint32_t noise = 1;
     long sample = 0;
-    std::vector<double> times;
-    for (int f = 0; f <= frames; ++f) {
-        for (int i = 0; i < kBlock; ++i, ++sample) {
-            noise = noise * 1664525u + 1013904223u;
-            const float n = float(int32_t(noise)) * (0.1f / 2147483648.0f);
-            l[i] = n + 0.3f * float(std::sin(0.0131 * sample));
-            r[i] = -n + 0.3f * float(std::sin(0.0479 * sample));
+    for (const bool automation : {false, true}) {
+        std::vector<double> times;
+        for (int f = 0; f <= frames; ++f) {
+            for (int i = 0; i < kBlock; ++i, ++sample) {
+                noise = noise * 1664525u + 1013904223u;
+                const float n = float(int32_t(noise)) * (0.1f / 2147483648.0f);
+                l[i] = n + 0.3f * float(std::sin(0.0131 * sample));
+                r[i] = -n + 0.3f * float(std::sin(0.0479 * sample));
+            }
+            e->processReplacing(e, in, out, kBlock);
+            if (automation) {
+                const float sweep = 0.5f + 0.4f * float(std::sin(0.05 * f));
+                e->setParameter(e, 6, sweep);             // band 1 gain (the selected band)
+                e->setParameter(e, 35, 0.3f + 0.2f * sweep); // band 4 frequency
+            }
+            const double start = now();
+            if (Canvas* canvas = openDcCanvas(dc)) {
+                paintEditorFrame(*instance, *canvas, w, h);
+                closeDcCanvas(canvas);
+            }
+            GdiFlush();
+            times.push_back(1000.0 * (now() - start));
         }
-        e->processReplacing(e, in, out, kBlock);
-        const double start = now();
-        if (Canvas* canvas = openDcCanvas(dc)) {
-            paintEditorFrame(*instance, *canvas, w, h);
-            closeDcCanvas(canvas);
-        }
-        GdiFlush();
-        times.push_back(1000.0 * (now() - start));
+        const double first = times.front(); // the still run's renders the knob body too
+        times.erase(times.begin());
+        std::sort(times.begin(), times.end());
+        std::printf("GDI+ editor frame 1240x760 (8 bands, PRE+POST analyzer, signal%s): "
+                    "median %.2f ms, fastest %.2f ms, first %.2f ms, over %d frames\n",
+                    automation ? ", automation of 2 parameters" : "", times[times.size() / 2], times.front(), first,
+                    frames);
     }
-    const double first = times.front(); // renders the knob body too
-    times.erase(times.begin());
-    std::sort(times.begin(), times.end());
-    std::printf("GDI+ editor frame 1240x760 (8 bands, PRE+POST analyzer, signal): "
-                "median %.2f ms, fastest %.2f ms, first %.2f ms, over %d frames\n",
-                times[times.size() / 2], times.front(), first, frames);
 
     SelectObject(dc, old);
     DeleteObject(bitmap);

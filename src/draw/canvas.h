@@ -103,7 +103,8 @@ void addCardinalSpline(Path& path, const PointF* points, int count, float tensio
 // An open polyline through the points.
 void addPolyline(Path& path, const PointF* points, int count);
 
-struct Canvas; // backend-defined
+struct Canvas;       // backend-defined
+struct CanvasBitmap; // backend-defined
 
 void fillPath(Canvas& canvas, const Path& path, const Paint& paint);
 void strokePath(Canvas& canvas, const Path& path, const Pen& pen);
@@ -159,6 +160,14 @@ void drawText(Canvas& canvas, std::string_view text, RectF box, const TextStyle&
 // Text with no layout box: Near puts its top left corner at `at`, Centre
 // centres it on `at` along that axis.
 void drawTextAt(Canvas& canvas, std::string_view text, PointF at, const TextStyle& style);
+
+// Makes every pixel that r (world units) touches transparent: for repainting
+// part of a layer in place. On a bitmap canvas.
+void clearRect(Canvas& canvas, RectF r);
+
+// Replaces every pixel that r (world units) touches with the same pixel of
+// the bitmap, which has the canvas's size. On a bitmap canvas.
+void copyBitmapRect(Canvas& canvas, const CanvasBitmap& bitmap, RectF r);
 
 // Clipping to a rectangle, nested; pops restore the previous clip.
 void pushClip(Canvas& canvas, RectF r);

@@ -58,10 +58,43 @@ struct ChromePaint {
 // Paints the whole chrome; the rest of the frame stays as it is.
 void paintChrome(Canvas& g, const ChromeInputs& c);
 
+// The chrome in parts, each a function of its own share of the inputs and
+// drawn only inside its own rectangle, which no other part's touches: the
+// header, the info line, the toolbar, each cell of the band matrix, the
+// inspector's buttons, each knob (with its type-in bubble), the output
+// stage's buttons. Painted in this order they are the whole chrome, so when
+// host automation moves one parameter, only the parts that show it are
+// painted again, into the chrome layer in place.
+enum ChromePart : int {
+    kChromeHeader = 0,
+    kChromeInfo,
+    kChromeToolbar,
+    kChromeCell0,                                  // + band, 0..7
+    kChromeInspectorButtons = kChromeCell0 + 8,
+    kChromeKnob0,                                  // + knob, 0..4
+    kChromeOutputButtons = kChromeKnob0 + 5,
+    kChromeKnob5,                                  // + knob - 5, 5..7
+    kChromePartCount = kChromeKnob5 + 3,
+};
+
+// Where a part draws (design units), with a margin for its outlines.
+RectF chromePartRect(int part);
+// Whether the part looks the same for both inputs.
+bool chromePartSame(const ChromeInputs& a, const ChromeInputs& b, int part);
+void paintChromePart(Canvas& g, const ChromeInputs& c, int part);
+// Paints again, in place, the parts of a chrome layer painted for `before`
+// that differ for `after`.
+void repaintChangedParts(Canvas& g, const ChromeInputs& before, const ChromeInputs& after);
+
 void paintHeaderControls(const ChromePaint& p);
 void paintInfoLine(const ChromePaint& p);
 void paintToolbar(const ChromePaint& p);
 void paintLowerControls(const ChromePaint& p);
+void paintBandMatrixCell(const ChromePaint& p, int band);
+void paintInspectorButtons(const ChromePaint& p);
+void paintOutputButtons(const ChromePaint& p);
+void paintKnob(const ChromePaint& p, int knob);
+Argb knobAccent(const ChromeInputs& c, int knob);
 
 // Hover of a button without its own hover flag: the last pointer position
 // lies in its rectangle.

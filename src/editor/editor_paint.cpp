@@ -1,6 +1,7 @@
 #include "editor/editor_paint.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "dsp/analyzer.h"
 #include "editor/chrome.h"
@@ -12,18 +13,36 @@ namespace orvane {
 
 namespace {
 
+// A layer's canvas and a bitmap under construction, given back when a C++
+// exception leaves the painting (a processor fault skips them: what it
+// leaves behind is leaked, never used).
+struct LayerCanvasCloser {
+    void operator()(Canvas* g) const { closeLayerCanvas(g); }
+};
+using LayerCanvas = std::unique_ptr<Canvas, LayerCanvasCloser>;
+struct BitmapDestroyer {
+    void operator()(CanvasBitmap* b) const { destroyBitmap(b); }
+};
+using OwnedBitmap = std::unique_ptr<CanvasBitmap, BitmapDestroyer>;
+
+void scaleToClient(Canvas& g, int width, int height)
+{
+    setWorldScale(g, float(width) / float(kDesignWidth), float(height) / float(kDesignHeight));
+}
+
 // A layer of the client size, painted once by `paint`; null when there is
 // no memory for it (the frame then paints the layer's content itself).
 template <class Paint>
 CanvasBitmap* makeLayer(int width, int height, Paint paint)
 {
-    CanvasBitmap* layer = createBitmap(width, height);
+    OwnedBitmap layer(createBitmap(width, height));
     if (!layer) return nullptr;
-    Canvas* g = openLayerCanvas(*layer);
-    setWorldScale(*g, float(width) / float(kDesignWidth), float(height) / float(kDesignHeight));
+    LayerCanvas g(openLayerCanvas(*layer));
+    if (!g) return nullptr;
+    scaleToClient(*g, width, height);
     paint(*g);
-    closeLayerCanvas(g);
-    return layer;
+    g.reset();
+    return layer.release();
 }
 
 bool sizeIs(const CanvasBitmap* bitmap, int width, int height)
@@ -31,23 +50,49 @@ bool sizeIs(const CanvasBitmap* bitmap, int width, int height)
     return bitmap && bitmapWidth(*bitmap) == width && bitmapHeight(*bitmap) == height;
 }
 
+// Puts a completed layer in the place of the one before. A fault while a
+// layer is painted leaves the previous one in place, whole, and the next
+// frame paints it again: no field ever names a layer that is half painted
+// or already destroyed.
+void replaceLayer(CanvasBitmap*& slot, CanvasBitmap* successor)
+{
+    CanvasBitmap* previous = slot;
+    slot = successor;
+    destroyBitmap(previous);
+}
+
 void prepareLayers(EditorState& editor, int width, int height)
 {
-    if (sizeIs(editor.staticLayer, width, height)) return;
-    destroyBitmap(editor.staticLayer);
-    destroyBitmap(editor.plotOverlay);
-    editor.staticLayer = makeLayer(width, height, [&](Canvas& g) { paintStaticLayer(g, editor); });
-    editor.plotOverlay = makeLayer(width, height, [](Canvas& g) { paintPlotOverlay(g); });
+    if (sizeIs(editor.staticLayer, width, height) && sizeIs(editor.plotOverlay, width, height)) return;
+    CanvasBitmap* overlay = makeLayer(width, height, [](Canvas& g) { paintPlotOverlay(g); });
+    replaceLayer(editor.plotOverlay, overlay);
+    CanvasBitmap* layer = makeLayer(width, height, [&](Canvas& g) { paintStaticLayer(g, editor); });
+    replaceLayer(editor.staticLayer, layer);
 }
 
 // The chrome of this frame: the one painted before when its inputs are the
-// same (true), else painted anew into a transparent layer.
+// same (true), else painted anew into a transparent layer. The key names
+// what the layer in place was painted for, so it changes with the layer.
 bool prepareChrome(EditorState& editor, const ChromeInputs& inputs, int width, int height)
 {
     if (sizeIs(editor.chromeLayer, width, height) && editor.chromeKey && *editor.chromeKey == inputs) return true;
-    destroyBitmap(editor.chromeLayer);
-    editor.chromeLayer = makeLayer(width, height, [&](Canvas& g) { paintChrome(g, inputs); });
-    editor.chromeKey = editor.chromeLayer ? std::make_shared<ChromeInputs>(inputs) : nullptr;
+    auto key = std::make_shared<ChromeInputs>(inputs);
+    if (sizeIs(editor.chromeLayer, width, height) && editor.chromeKey) {
+        // Only the parts that changed are painted again, in place. While
+        // they are, the layer names no inputs: a fault in between leaves a
+        // layer that the next frame paints anew.
+        if (LayerCanvas g{openLayerCanvas(*editor.chromeLayer)}) {
+            const std::shared_ptr<ChromeInputs> before = std::move(editor.chromeKey);
+            scaleToClient(*g, width, height);
+            repaintChangedParts(*g, *before, inputs);
+            g.reset();
+            editor.chromeKey = std::move(key);
+            return false;
+        }
+    }
+    CanvasBitmap* layer = makeLayer(width, height, [&](Canvas& g) { paintChrome(g, inputs); });
+    editor.chromeKey = layer ? std::move(key) : nullptr;
+    replaceLayer(editor.chromeLayer, layer);
     return false;
 }
 
@@ -69,6 +114,36 @@ void paintBackdrop(Canvas& g, EditorState& editor, const ChromeInputs& chrome, i
     paintPlotUnderlay(g, editor, glowLevel);
 }
 
+// The most recent backdrop, of this glow but of a chrome that differs in
+// some parts (host automation moving a parameter, the pointer moving over a
+// button): those parts of it are painted again in place, from the static
+// layer and the chrome layer, and the frame starts from it (true). While it
+// changes it names no chrome, so a fault in between leaves it unused.
+bool updateRecentBackdrop(Canvas& g, EditorState& editor, const ChromeInputs& chrome, int glowLevel, int width,
+                          int height)
+{
+    Backdrop& recent = editor.backdrops[0];
+    if (!sizeIs(recent.bitmap, width, height) || recent.glowLevel != glowLevel || !recent.chrome
+        || !editor.staticLayer || !editor.chromeLayer || !editor.chromeKey || *editor.chromeKey != chrome)
+        return false;
+    LayerCanvas layer(openLayerCanvas(*recent.bitmap));
+    if (!layer) return false;
+    const std::shared_ptr<ChromeInputs> before = std::move(recent.chrome);
+    scaleToClient(*layer, width, height);
+    for (int part = 0; part < kChromePartCount; ++part) {
+        if (chromePartSame(*before, chrome, part)) continue;
+        const RectF r = chromePartRect(part);
+        copyBitmapRect(*layer, *editor.staticLayer, r);
+        pushClip(*layer, r);
+        drawBitmap(*layer, *editor.chromeLayer, {0.0f, 0.0f, float(kDesignWidth), float(kDesignHeight)});
+        popClip(*layer);
+    }
+    layer.reset();
+    recent.chrome = editor.chromeKey;
+    copyBitmap(g, *recent.bitmap);
+    return true;
+}
+
 // Starts the frame from a kept backdrop when one was painted for the same
 // chrome and glow. A backdrop is kept only once its inputs stayed the same
 // from one frame to the next, so frames of a drag or of a changing glow cost
@@ -83,6 +158,7 @@ void startFromBackdrop(Canvas& g, EditorState& editor, const ChromeInputs& chrom
             return;
         }
     }
+    if (updateRecentBackdrop(g, editor, chrome, glowLevel, width, height)) return;
     const bool steady = chromeSteady && glowLevel == editor.lastGlowLevel && editor.staticLayer && editor.chromeLayer;
     if (!steady) {
         paintBackdrop(g, editor, chrome, glowLevel);
@@ -90,20 +166,19 @@ void startFromBackdrop(Canvas& g, EditorState& editor, const ChromeInputs& chrom
     }
     // The least recently used one makes way, and is painted anew.
     std::rotate(editor.backdrops, editor.backdrops + kBackdropCount - 1, editor.backdrops + kBackdropCount);
+    // It is painted over in place; until it is complete it names no chrome,
+    // so a fault in between leaves a picture that no frame takes.
     Backdrop& fresh = editor.backdrops[0];
-    if (!sizeIs(fresh.bitmap, width, height)) {
-        destroyBitmap(fresh.bitmap);
-        fresh.bitmap = createBitmap(width, height);
-    }
     fresh.chrome.reset();
-    if (!fresh.bitmap) {
+    if (!sizeIs(fresh.bitmap, width, height)) replaceLayer(fresh.bitmap, createBitmap(width, height));
+    LayerCanvas layer(fresh.bitmap ? openLayerCanvas(*fresh.bitmap) : nullptr);
+    if (!layer) {
         paintBackdrop(g, editor, chrome, glowLevel);
         return;
     }
-    Canvas* layer = openLayerCanvas(*fresh.bitmap);
-    setWorldScale(*layer, float(width) / float(kDesignWidth), float(height) / float(kDesignHeight));
+    scaleToClient(*layer, width, height);
     paintBackdrop(*layer, editor, chrome, glowLevel);
-    closeLayerCanvas(layer);
+    layer.reset();
     fresh.chrome = editor.chromeKey;
     fresh.glowLevel = glowLevel;
     copyBitmap(g, *fresh.bitmap);

@@ -92,6 +92,7 @@ struct EditorState {
     std::shared_ptr<ChromeInputs> chromeKey;
     Backdrop backdrops[kBackdropCount]; // the most recently used first; dropped with the cache
     int lastGlowLevel = -1;               // the previous frame's
+    bool windowHalted = false; // the open window stopped after a fault that may hold a system lock (shield/guard_editor.h)
 
     int32_t selectedBand = 0;
     int32_t hoverNode = -1;

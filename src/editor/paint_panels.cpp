@@ -35,65 +35,68 @@ void pointerButton(const ChromePaint& p, DesignRect r, float height, const std::
     drawButton(p.g, box, label, pointerIn(p.c, r), active, accent, fontSize);
 }
 
-void paintBandMatrix(const ChromePaint& p)
+} // namespace
+
+void paintBandMatrixCell(const ChromePaint& p, int i)
 {
     Canvas& g = p.g;
     const EngineSettings& s = p.c.settings;
-    for (int i = 0; i < kBandCount; ++i) {
-        const BandSettings& b = s.bands[i];
-        const DesignRect cell = bandMatrixCell(i);
-        const RectF r = toRectF(cell);
-        const Argb c = routeColour(b.route);
-        const bool on = b.on != 0;
-        if (i == p.c.selectedBand) {
-            const Paint fill = solid(0xFF222428);
-            const Pen outline = pen(c, 1.4f);
-            roundedRect(g, r, 4.5f, &fill, &outline);
-        } else {
-            const Paint fill = solid(pointerIn(p.c, cell) ? 0xFF191B1E : 0xFF0F1013);
-            const Pen outline = pen(on ? 0xBE4A4E56 : 0x962C2E34, 1.0f);
-            roundedRect(g, r, 4.5f, &fill, &outline);
-        }
-        fillEllipse(g, {r.x + 7.0f, r.y + 8.0f, 6.0f, 6.0f}, solid(on ? c : 0xFF32343A));
-        const Argb dimmable = on ? c : 0xFF6C7076;
-        TextStyle small;
-        small.font = uiFont(8.0f, true);
-        small.colour = dimmable;
-        small.horizontal = Align::Far;
-        small.vertical = Align::Centre;
-        drawText(g, std::to_string(i + 1) + " " + routeName(b.route), {r.x + 14.0f, r.y + 4.0f, 54.0f, 14.0f}, small);
-        TextStyle freq;
-        freq.font = uiFont(9.0f, true);
-        freq.colour = on ? 0xFFE2E4E8 : 0xFF60646A;
-        freq.horizontal = Align::Centre;
-        freq.vertical = Align::Centre;
-        drawText(g, frequencyText(b.freq), {r.x + 4.0f, r.y + 26.0f, 65.0f, 16.0f}, freq);
-        small.horizontal = Align::Centre;
-        drawText(g, shapeHasGain(b.shape) ? signedGainText(b.gain) : shapeName(b.shape),
-                 {r.x + 4.0f, r.y + 49.0f, 65.0f, 16.0f}, small);
+    const BandSettings& b = s.bands[i];
+    const DesignRect cell = bandMatrixCell(i);
+    const RectF r = toRectF(cell);
+    const Argb c = routeColour(b.route);
+    const bool on = b.on != 0;
+    if (i == p.c.selectedBand) {
+        const Paint fill = solid(0xFF222428);
+        const Pen outline = pen(c, 1.4f);
+        roundedRect(g, r, 4.5f, &fill, &outline);
+    } else {
+        const Paint fill = solid(pointerIn(p.c, cell) ? 0xFF191B1E : 0xFF0F1013);
+        const Pen outline = pen(on ? 0xBE4A4E56 : 0x962C2E34, 1.0f);
+        roundedRect(g, r, 4.5f, &fill, &outline);
     }
+    fillEllipse(g, {r.x + 7.0f, r.y + 8.0f, 6.0f, 6.0f}, solid(on ? c : 0xFF32343A));
+    const Argb dimmable = on ? c : 0xFF6C7076;
+    TextStyle small;
+    small.font = uiFont(8.0f, true);
+    small.colour = dimmable;
+    small.horizontal = Align::Far;
+    small.vertical = Align::Centre;
+    drawText(g, std::to_string(i + 1) + " " + routeName(b.route), {r.x + 14.0f, r.y + 4.0f, 54.0f, 14.0f}, small);
+    TextStyle freq;
+    freq.font = uiFont(9.0f, true);
+    freq.colour = on ? 0xFFE2E4E8 : 0xFF60646A;
+    freq.horizontal = Align::Centre;
+    freq.vertical = Align::Centre;
+    drawText(g, frequencyText(b.freq), {r.x + 4.0f, r.y + 26.0f, 65.0f, 16.0f}, freq);
+    small.horizontal = Align::Centre;
+    drawText(g, shapeHasGain(b.shape) ? signedGainText(b.gain) : shapeName(b.shape),
+             {r.x + 4.0f, r.y + 49.0f, 65.0f, 16.0f}, small);
 }
 
-void paintKnobs(const ChromePaint& p, int first, int last, Argb bandAccent)
+Argb knobAccent(const ChromeInputs& c, int knob)
+{
+    return knob < 5 ? routeColour(c.settings.bands[c.selectedBand].route) : knob == 7 ? kAmber : kWhiteAccent;
+}
+
+void paintKnob(const ChromePaint& p, int k)
 {
     const ChromeInputs& e = p.c;
-    for (int k = first; k <= last; ++k) {
-        const int id = knobParameter(k, e.selectedBand);
-        const std::string text = paramDisplayText(p.c.settings, id).substr(0, 31);
-        KnobLook look;
-        look.value = p.c.paramValues[id];
-        look.valueText = text;
-        look.hover = e.hoverKnob == k;
-        look.typeInTarget = e.typeInTarget == id;
-        look.dragging = e.dragKnob == k;
-        look.accent = k < 5 ? bandAccent : k == 7 ? kAmber : kWhiteAccent;
-        drawKnobFace(p.g, kKnobs[k], look);
-        if (look.typeInTarget && !e.typeInText.empty())
-            drawEntryBubble(p.g, kKnobs[k].cx, kKnobs[k].cy, kKnobs[k].radius, e.typeInText);
-    }
+    const int id = knobParameter(k, e.selectedBand);
+    const std::string text = paramDisplayText(p.c.settings, id).substr(0, 31);
+    KnobLook look;
+    look.value = p.c.paramValues[id];
+    look.valueText = text;
+    look.hover = e.hoverKnob == k;
+    look.typeInTarget = e.typeInTarget == id;
+    look.dragging = e.dragKnob == k;
+    look.accent = knobAccent(e, k);
+    drawKnobFace(p.g, kKnobs[k], look);
+    if (look.typeInTarget && !e.typeInText.empty())
+        drawEntryBubble(p.g, kKnobs[k].cx, kKnobs[k].cy, kKnobs[k].radius, e.typeInText);
 }
 
-void paintInspector(const ChromePaint& p)
+void paintInspectorButtons(const ChromePaint& p)
 {
     const EngineSettings& s = p.c.settings;
     const BandSettings& b = s.bands[p.c.selectedBand];
@@ -105,19 +108,15 @@ void paintInspector(const ChromePaint& p)
         pointerButton(p, routeButton(k), 20.0f, kRouteLabels[k], b.route == k, routeColour(k), 8.0f);
     for (int code = 0; code < 6; ++code)
         pointerButton(p, slopeButton(code), 20.0f, kSlopeLabels[code], b.slope == code, a, 7.6f);
-    paintKnobs(p, 0, 4, a);
 }
 
-void paintOutputStage(const ChromePaint& p)
+void paintOutputButtons(const ChromePaint& p)
 {
     const EngineSettings& s = p.c.settings;
     for (int n = 0; n < 3; ++n)
         pointerButton(p, characterButton(n), 22.0f, kCharacterLabels[n], s.character == n, kAmber, 8.2f);
     pointerButton(p, kScaleResetButton, 22.0f, "100%", std::fabs(s.scale - 1.0f) < 0.01f, kWhiteAccent, 8.2f);
-    paintKnobs(p, 5, 7, kWhiteAccent);
 }
-
-} // namespace
 
 void paintToolbar(const ChromePaint& p)
 {
@@ -152,9 +151,11 @@ void paintOutputTitle(Canvas& g, bool autoGain, float autoGainDb)
 
 void paintLowerControls(const ChromePaint& p)
 {
-    paintBandMatrix(p);
-    paintInspector(p);
-    paintOutputStage(p);
+    for (int i = 0; i < kBandCount; ++i) paintBandMatrixCell(p, i);
+    paintInspectorButtons(p);
+    for (int k = 0; k < 5; ++k) paintKnob(p, k);
+    paintOutputButtons(p);
+    for (int k = 5; k < kKnobCount; ++k) paintKnob(p, k);
 }
 
 } // namespace orvane

@@ -131,6 +131,7 @@ void releaseEditorDrawing(EditorState& editor)
         b = Backdrop{};
     }
     editor.lastGlowLevel = -1;
+    editor.windowHalted = false; // the halted window is gone with its drawing
 }
 
 CanvasBitmap* renderKnobBody(unsigned s)

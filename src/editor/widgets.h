@@ -38,7 +38,8 @@ using KnobCache = std::map<unsigned, CanvasBitmap*>;
 void releaseKnobCache(KnobCache& cache);
 
 // Every bitmap the editor keeps between frames (knob bodies, the static
-// layer); the window calls it when it goes away.
+// layer), and the halt of a window that faulted; the window calls it when it
+// goes away.
 void releaseEditorDrawing(EditorState& editor);
 
 // The knob body for size key s: (2s + 12) pixels square, drawn at four

@@ -3,6 +3,7 @@
 #include "shield/fault_injection.h"
 
 #include <atomic>
+#include <cstring>
 #include <stdexcept>
 
 #include "shield/shield_log.h"
@@ -54,11 +55,43 @@ __attribute__((noinline, no_sanitize("undefined"))) void raise(InjectedFault kin
         gZero = IsBadReadPtr(reinterpret_cast<const void*>(static_cast<uintptr_t>(16)), 4) ? 0 : 1;
 #endif
         break;
+    case InjectedFault::InCRuntime: {
+        // Through a pointer, so that the copy is the library's, not inlined.
+        void* (*volatile copy)(void*, const void*, size_t) = std::memcpy;
+        static const char source[256] = {};
+        copy(const_cast<int*>(gNowhere), source, sizeof source);
+        break;
+    }
     case InjectedFault::None: break;
     }
 }
 
 } // namespace
+
+namespace {
+
+std::atomic<int> gDrawingCallsLeft{0};
+std::atomic<int> gDrawingFaultKind{0};
+
+// The probe's hook while a drawing fault is armed: counts the calls down and
+// raises the fault in the last one, disarmed first.
+void onDrawingCall()
+{
+    if (gDrawingCallsLeft.fetch_sub(1) != 1) return;
+    gDrawingFaultHook.store(nullptr, std::memory_order_relaxed);
+    raise(static_cast<InjectedFault>(gDrawingFaultKind.load(std::memory_order_relaxed)));
+}
+
+} // namespace
+
+void armDrawingFault(int callsFromNow, InjectedFault kind)
+{
+    gDrawingFaultHook.store(nullptr);
+    if (callsFromNow < 1 || kind == InjectedFault::None) return;
+    gDrawingFaultKind.store(static_cast<int>(kind));
+    gDrawingCallsLeft.store(callsFromNow);
+    gDrawingFaultHook.store(onDrawingCall);
+}
 
 void injectFaultIfArmed(GuardedEntry entry, const void* record)
 {
@@ -79,6 +112,12 @@ ORVANE_TEST_EXPORT void orvaneTestArmFault(const void* record, int entry, int ki
     orvane::gArmedRecord.store(record, std::memory_order_relaxed);
     orvane::gArmedKind.store(kind, std::memory_order_relaxed);
     orvane::gArmedEntry.store(entry, std::memory_order_release);
+}
+
+// Raises `kind` in the drawing call `calls` calls from now (0 disarms).
+ORVANE_TEST_EXPORT void orvaneTestArmDrawingFault(int calls, int kind)
+{
+    orvane::armDrawingFault(calls, static_cast<orvane::InjectedFault>(kind));
 }
 
 // Holds (1) or frees (0) the shield log's busy flag, as a writing thread would.

@@ -44,9 +44,17 @@ struct GuardFrame {
 };
 
 // Installs the process-wide handlers while any instance lives (the first
-// acquire installs, the last release removes). Control thread.
+// acquire installs, the last release removes). Every acquire also prepares
+// what a thread's first guard needs (on Linux, a pool of alternate signal
+// stacks), so that the first guard on the audio thread does not map memory.
+// Control thread.
 void acquireFaultHandlers();
 void releaseFaultHandlers();
+
+#if !defined(_WIN32)
+// The alternate signal stacks mapped ahead and not yet taken by a thread.
+int pooledGuardStacks();
+#endif
 
 // This thread's chain of active guards (any thread).
 void enterGuard(GuardFrame& frame);
@@ -55,6 +63,22 @@ void leaveGuard(GuardFrame& frame);
 // After a fault has been caught: restores what the fault left behind (the
 // stack's guard page after a stack overflow).
 void afterGuardedFault(const GuardFrame& frame);
+
+// Whether `address` lies in this module's own code (not in the C runtime or
+// another library the guards also take faults from). Any thread, once the
+// handlers are installed.
+bool addressInOwnModule(uintptr_t address);
+
+// A caught fault that may have struck inside a system library while it held
+// a lock of its own (the heap's, say), which then stays owned by the
+// faulting thread for good: every stack overflow (it strikes wherever the
+// stack runs out) and every fault outside this module's code. A language
+// exception (no address) and a fault in our own code hold none.
+inline bool faultMayHoldSystemLock(const FaultRecord& fault)
+{
+    if (fault.code == kExceptionStackOverflow) return true;
+    return fault.code != kExceptionCpp && fault.address != 0 && !addressInOwnModule(fault.address);
+}
 
 // Runs work() inside a guard that logs nothing: true when the work finished;
 // false when a fault or an escaping C++ exception was caught, which `fault`

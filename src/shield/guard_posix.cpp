@@ -39,9 +39,44 @@ __thread bool tAltStackChecked __attribute__((tls_model("initial-exec"))) = fals
 // given back when the thread ends while the module is loaded; a thread that
 // outlives the module keeps it (and a reloaded module finds it and uses it).
 // A thread whose host gave it an alternate stack keeps that one.
+//
+// The stacks are mapped ahead, into a small pool, whenever an instance is
+// made: a thread's first guard (the audio thread's first block among them)
+// then only installs one, and never waits for the system to map memory.
+// A stack taken from the pool is the thread's from then on; the ones still
+// in the pool when the module goes away are unmapped with it.
 constexpr size_t kAltStackBytes = 64 * 1024;
+constexpr int kPooledStacks = 8;
+std::atomic<void*> gStackPool[kPooledStacks];
 pthread_key_t gAltStackKey;
 std::atomic<bool> gAltStackKeyMade{false};
+
+void* mapAltStack()
+{
+    void* stack = mmap(nullptr, kAltStackBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return stack == MAP_FAILED ? nullptr : stack;
+}
+
+// Control thread: maps the stacks the pool lacks.
+void fillStackPool()
+{
+    for (std::atomic<void*>& slot : gStackPool) {
+        if (slot.load(std::memory_order_acquire)) continue;
+        void* stack = mapAltStack();
+        if (!stack) return;
+        void* empty = nullptr;
+        if (!slot.compare_exchange_strong(empty, stack)) munmap(stack, kAltStackBytes);
+    }
+}
+
+// Any thread, never waits: a prepared stack, or null when the pool is empty.
+void* takePooledStack()
+{
+    for (std::atomic<void*>& slot : gStackPool)
+        if (slot.load(std::memory_order_relaxed))
+            if (void* stack = slot.exchange(nullptr, std::memory_order_acq_rel)) return stack;
+    return nullptr;
+}
 
 // At the end of a thread, while the module is loaded.
 void releaseThreadAltStack(void* stack)
@@ -55,10 +90,13 @@ void releaseThreadAltStack(void* stack)
     munmap(stack, kAltStackBytes);
 }
 
-// The module going away: no thread's end may call into it any more.
+// The module going away: no thread's end may call into it any more, and the
+// stacks no thread took go with it.
 __attribute__((destructor)) void forgetThreadAltStacks()
 {
     if (gAltStackKeyMade.exchange(false)) pthread_key_delete(gAltStackKey);
+    for (std::atomic<void*>& slot : gStackPool)
+        if (void* stack = slot.exchange(nullptr)) munmap(stack, kAltStackBytes);
 }
 
 // Once per thread and module load, on the thread's first guard.
@@ -67,8 +105,9 @@ void ensureAltStack()
     tAltStackChecked = true;
     stack_t current;
     if (sigaltstack(nullptr, &current) == 0 && !(current.ss_flags & SS_DISABLE)) return;
-    void* stack = mmap(nullptr, kAltStackBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (stack == MAP_FAILED) return; // without one, only a stack overflow goes unhandled
+    void* stack = takePooledStack();
+    if (!stack) stack = mapAltStack();
+    if (!stack) return; // without one, only a stack overflow goes unhandled
     stack_t mine{};
     mine.ss_sp = stack;
     mine.ss_size = kAltStackBytes;
@@ -86,6 +125,7 @@ struct CodeRange {
 constexpr int kMaxRanges = 8;
 CodeRange gRanges[kMaxRanges];
 int gRangeCount = 0;
+int gOwnRangeCount = 0; // the first ones: this module's own
 
 struct sigaction gPrevious[kSignalCount];
 std::mutex gInstallMutex;
@@ -229,11 +269,13 @@ void onFault(int sig, siginfo_t* info, void* context)
 void acquireFaultHandlers()
 {
     std::lock_guard<std::mutex> lock(gInstallMutex);
+    fillStackPool();
     if (gInstallCount++ > 0) return;
     if (!gAltStackKeyMade.load() && pthread_key_create(&gAltStackKey, releaseThreadAltStack) == 0)
         gAltStackKeyMade.store(true, std::memory_order_release);
     if (gRangeCount == 0) {
         addModuleRanges(reinterpret_cast<const void*>(&onFault));  // this module
+        gOwnRangeCount = gRangeCount;
         addModuleRanges(reinterpret_cast<const void*>(&memcpy));   // the C library
         double (*sine)(double) = std::sin;
         addModuleRanges(reinterpret_cast<const void*>(sine));      // the maths library
@@ -266,6 +308,20 @@ void enterGuard(GuardFrame& frame)
 }
 
 void leaveGuard(GuardFrame& frame) { tGuardTop = frame.previous; }
+
+bool addressInOwnModule(uintptr_t address)
+{
+    for (int i = 0; i < gOwnRangeCount; ++i)
+        if (address >= gRanges[i].begin && address < gRanges[i].end) return true;
+    return false;
+}
+
+int pooledGuardStacks()
+{
+    int count = 0;
+    for (const std::atomic<void*>& slot : gStackPool) count += slot.load() ? 1 : 0;
+    return count;
+}
 
 void afterGuardedFault(const GuardFrame&)
 {

@@ -140,6 +140,8 @@ void leaveGuard(GuardFrame& frame)
     if (gSlot != TLS_OUT_OF_INDEXES) TlsSetValue(gSlot, frame.previous);
 }
 
+bool addressInOwnModule(uintptr_t address) { return address >= gRanges[0].begin && address < gRanges[0].end; }
+
 void afterGuardedFault(const GuardFrame& frame)
 {
     // The overflow consumed the stack's guard page; put it back so that the

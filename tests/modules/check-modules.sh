@@ -26,7 +26,7 @@ imports=$(awk '/DLL Name:/ {print toupper($3)}' <<<"$dump" | sort -u | tr '\n' '
 [ "$imports" = "$expected_imports" ] || fail "$dll imports $imports; expected exactly $expected_imports"
 # The test build's fault injection never reaches the shipped modules.
 for module in "$so" "$dll"; do
-  if grep -qa -e orvaneTestArmFault -e orvaneTestHoldShieldLog "$module"; then
+  if grep -qa -e orvaneTestArmFault -e orvaneTestArmDrawingFault -e orvaneTestHoldShieldLog "$module"; then
     fail "$module contains the test build's fault injection"
   fi
   # Nor do the update checker's test stand-ins (recorded shell requests, the

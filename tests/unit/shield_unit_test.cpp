@@ -12,6 +12,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "dsp/float_mode.h"
 #include "platform/platform.h"
@@ -165,6 +166,32 @@ TEST_F(GuardFixture, AFaultInsideTheLogWriterEndsTheWriteAndFreesTheLog)
     writeShieldLog(FaultRecord{0xC0000094u, 0x3000, 7}, "SetParameter");
     ASSERT_TRUE(readWholeFile(path, after));
     EXPECT_NE(after.find("  Component: SetParameter"), std::string::npos);
+}
+
+TEST_F(GuardFixture, AThreadsFirstGuardTakesAnAlternateStackMappedAhead)
+{
+    const int prepared = pooledGuardStacks();
+    ASSERT_GT(prepared, 0); // the instance's making filled the pool
+    bool hadNone = false, hasOne = false, caught = false;
+    int left = -1;
+    std::thread audio([&] {
+        stack_t before{};
+        sigaltstack(nullptr, &before);
+        hadNone = (before.ss_flags & SS_DISABLE) != 0;
+        EXPECT_TRUE(runGuarded("ProcessReplacing", [] {}));
+        left = pooledGuardStacks();
+        stack_t after{};
+        sigaltstack(nullptr, &after);
+        hasOne = !(after.ss_flags & SS_DISABLE) && after.ss_size >= 64 * 1024;
+        caught = !runGuarded("ProcessReplacing", [] { writeToNowhere(); });
+    });
+    audio.join();
+    EXPECT_TRUE(hadNone);
+    EXPECT_TRUE(hasOne);
+    EXPECT_TRUE(caught);
+    EXPECT_EQ(left, prepared - 1); // taken from the pool, nothing mapped on the thread
+    TestInstance another;          // the next instance fills it again
+    EXPECT_EQ(pooledGuardStacks(), prepared);
 }
 
 TEST_F(GuardFixture, FloatModeIsRestoredAfterAFault)

@@ -20,7 +20,8 @@ plugin_win=$(winepath -w "$bin/OrvaneEQ.dll")
 fault_plugin_win=$(winepath -w "$bin/OrvaneEQFaultTest.dll")
 appdata="$build_dir/test-appdata"
 rm -rf "$appdata"
-mkdir -p "$appdata/host" "$appdata/shield" "$appdata/editor" "$appdata/feedback" "$appdata/update" "$appdata/release"
+mkdir -p "$appdata/host" "$appdata/shield" "$appdata/editor" "$appdata/feedback" "$appdata/update" "$appdata/release" \
+  "$appdata/soak" "$appdata/editor-fault"
 status=0
 run() {
   echo "wine: $*"
@@ -40,6 +41,10 @@ run "$bin/orvaneeq-host-test.exe" --plugin "$plugin_win" --appdata "$(winepath -
 run "$bin/orvaneeq-shield-test.exe" --plugin "$fault_plugin_win" --appdata "$(winepath -w "$appdata/shield")"
 
 run "$bin/orvaneeq-gdiplus-test.exe"
+run "$bin/orvaneeq-editor-fault-test.exe" --fault-plugin "$fault_plugin_win" \
+  --appdata "$(winepath -w "$appdata/editor-fault")"
+# Every knob arc sweep, 0 to 360 degrees in steps of 0.005, through the canvas.
+run "$bin/orvaneeq-arc-sweep-probe.exe"
 
 editor_args=()
 if [ -n "$editor_references" ]; then
@@ -48,6 +53,16 @@ if [ -n "$editor_references" ]; then
 fi
 run "$bin/orvaneeq-editor-test.exe" --plugin "$plugin_win" --fault-plugin "$fault_plugin_win" \
   --appdata "$(winepath -w "$appdata/editor")" "${editor_args[@]}"
+
+# The editor opened and closed 150 times among audio, automation, programs,
+# chunks, rate changes and random input: no fault, no hang (the time-out),
+# its memory given back. The seed changes from run to run and is printed.
+# It takes about two minutes; a hang ends at the soak's own time-out.
+wine_step_timeout=$step_timeout
+step_timeout=${ORVANE_SOAK_TIMEOUT:-420}
+run "$bin/orvaneeq-editor-soak.exe" --plugin "$plugin_win" --appdata "$(winepath -w "$appdata/soak")" --cycles 150 \
+  ${ORVANE_SOAK_SEED:+--seed "$ORVANE_SOAK_SEED"}
+step_timeout=$wine_step_timeout
 
 # FEEDBK against a native test relay on 127.0.0.1 that answers after 3 s, so
 # that the module outlives the host's unload; stopped by its process id.

@@ -8,9 +8,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <new>
 
 #include "draw/cairo/cairo_canvas.h"
 #include "draw/cairo/cairo_canvas_internal.h"
+#include "platform/frame_memory.h"
+#include "shield/fault_injection.h"
 
 namespace orvane {
 
@@ -172,6 +175,7 @@ void closeCanvas(Canvas* canvas)
 
 void fillPath(Canvas& canvas, const Path& path, const Paint& paint)
 {
+    probeDrawingCall();
     cairo_t* cr = canvas.cr;
     replayPath(cr, path);
     cairo_surface_t* image = nullptr;
@@ -187,6 +191,7 @@ void fillPath(Canvas& canvas, const Path& path, const Paint& paint)
 
 void strokePath(Canvas& canvas, const Path& path, const Pen& pen)
 {
+    probeDrawingCall();
     cairo_t* cr = canvas.cr;
     replayPath(cr, path);
     cairo_pattern_t* pattern = setSource(cr, pen.paint);
@@ -200,6 +205,7 @@ void strokePath(Canvas& canvas, const Path& path, const Pen& pen)
 
 void fillEllipseRadial(Canvas& canvas, RectF box, Argb centre, Argb surround)
 {
+    probeDrawingCall();
     if (box.w <= 0.0f || box.h <= 0.0f) return;
     cairo_t* cr = canvas.cr;
     cairo_save(cr);
@@ -214,6 +220,46 @@ void fillEllipseRadial(Canvas& canvas, RectF box, Argb centre, Argb surround)
     cairo_fill(cr);
     cairo_pattern_destroy(pattern);
     cairo_restore(cr);
+}
+
+namespace {
+
+// The pixels that r (world units) touches, on the canvas's target, as
+// `apply` fills the current path: a rectangle of whole device pixels.
+template <class Apply>
+void onTouchedPixels(Canvas& canvas, RectF r, Apply apply)
+{
+    cairo_t* cr = canvas.cr;
+    double x1 = r.x, y1 = r.y, x2 = r.x + r.w, y2 = r.y + r.h;
+    cairo_user_to_device(cr, &x1, &y1);
+    cairo_user_to_device(cr, &x2, &y2);
+    const double left = std::floor(std::min(x1, x2)), top = std::floor(std::min(y1, y2));
+    const double right = std::ceil(std::max(x1, x2)), bottom = std::ceil(std::max(y1, y2));
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_new_path(cr);
+    cairo_rectangle(cr, left, top, right - left, bottom - top);
+    apply(cr);
+    cairo_restore(cr);
+}
+
+} // namespace
+
+void clearRect(Canvas& canvas, RectF r)
+{
+    onTouchedPixels(canvas, r, [](cairo_t* cr) {
+        cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+        cairo_fill(cr);
+    });
+}
+
+void copyBitmapRect(Canvas& canvas, const CanvasBitmap& bitmap, RectF r)
+{
+    onTouchedPixels(canvas, r, [&](cairo_t* cr) {
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_surface(cr, bitmap.surface, 0.0, 0.0);
+        cairo_fill(cr);
+    });
 }
 
 void pushClip(Canvas& canvas, RectF r)
@@ -255,9 +301,51 @@ void setWorldScale(Canvas& canvas, float sx, float sy)
     applyTransform(canvas);
 }
 
+namespace {
+
+// The pages under a surface of frame memory, given back with the surface.
+struct FramePages {
+    void* memory;
+    size_t bytes;
+};
+const cairo_user_data_key_t kFramePagesKey{};
+
+void releaseFramePages(void* data)
+{
+    auto* pages = static_cast<FramePages*>(data);
+    releaseFrameMemory(pages->memory, pages->bytes);
+    delete pages;
+}
+
+// A surface over frame memory for a large bitmap; null when it cannot be made.
+cairo_surface_t* frameMemorySurface(int w, int h)
+{
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, w);
+    if (stride <= 0) return nullptr;
+    const size_t bytes = size_t(stride) * size_t(h);
+    if (bytes < kFrameMemoryThreshold) return nullptr;
+    auto* pages = new (std::nothrow) FramePages{allocateFrameMemory(bytes), bytes};
+    if (!pages || !pages->memory) {
+        delete pages;
+        return nullptr;
+    }
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(static_cast<unsigned char*>(pages->memory),
+                                                                   CAIRO_FORMAT_ARGB32, w, h, stride);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS
+        || cairo_surface_set_user_data(surface, &kFramePagesKey, pages, releaseFramePages) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        releaseFramePages(pages);
+        return nullptr;
+    }
+    return surface;
+}
+
+} // namespace
+
 CanvasBitmap* createBitmap(int w, int h)
 {
     if (w < 1 || h < 1) return nullptr;
+    if (cairo_surface_t* surface = frameMemorySurface(w, h)) return new CanvasBitmap{surface};
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);

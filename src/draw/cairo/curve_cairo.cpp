@@ -21,6 +21,7 @@
 #include "draw/cairo/cairo_canvas_internal.h"
 #include "draw/cairo/premultiplied_pixels.h"
 #include "draw/curve_path.h"
+#include "shield/fault_injection.h"
 
 namespace orvane {
 
@@ -348,6 +349,7 @@ bool worldIsAxisAligned(const Canvas& canvas)
 
 void strokeCurve(Canvas& canvas, const Curve& curve, const Pen& pen)
 {
+    probeDrawingCall();
     if (curve.count < 2) return;
     const DevicePolyline* device = nullptr;
     Target target;
@@ -385,6 +387,7 @@ void strokeCurve(Canvas& canvas, const Curve& curve, const Pen& pen)
 
 void fillCurveArea(Canvas& canvas, const Curve& curve, float baseline, const Paint& paint)
 {
+    probeDrawingCall();
     if (curve.count < 2) return;
     const DevicePolyline* device = nullptr;
     Target target;

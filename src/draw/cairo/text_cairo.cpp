@@ -14,6 +14,7 @@
 #include <unordered_map>
 
 #include "draw/cairo/cairo_canvas_internal.h"
+#include "shield/fault_injection.h"
 
 namespace orvane {
 
@@ -180,6 +181,7 @@ void show(Canvas& canvas, const CachedLayout& entry, double x, double y, Argb co
 
 void drawText(Canvas& canvas, std::string_view text, RectF box, const TextStyle& style)
 {
+    probeDrawingCall();
     if (text.empty() || box.w <= 0.0f || box.h <= 0.0f) return;
     TextSystem& system = textSystem();
     std::lock_guard<std::mutex> lock(system.mutex);
@@ -203,6 +205,7 @@ void drawText(Canvas& canvas, std::string_view text, RectF box, const TextStyle&
 
 void drawTextAt(Canvas& canvas, std::string_view text, PointF at, const TextStyle& style)
 {
+    probeDrawingCall();
     if (text.empty()) return;
     TextSystem& system = textSystem();
     std::lock_guard<std::mutex> lock(system.mutex);

@@ -3,11 +3,15 @@
 // frame canvas on a device context. Text is in text_gdiplus.cpp.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 #include "draw/curve_path.h"
 #include "draw/gdiplus/gdiplus_canvas.h"
 #include "draw/gdiplus/gdiplus_internal.h"
+#include "platform/frame_memory.h"
 #include "platform/win32/top_down_dib.h"
+#include "shield/fault_injection.h"
 
 namespace orvane {
 
@@ -20,23 +24,41 @@ using Gdiplus::GpPointF;
 
 constexpr double kDegrees = kPi / 180.0;
 
-// Where GDI+ starts an arc: the point of the ellipse that lies in the
-// direction of the angle (not the angle of the ellipse's parameter).
-PointF arcStartPoint(const PathOp& op)
+// The point of an arc's ellipse that lies in the direction of `degrees`
+// from its centre (GDI+ measures arc angles so, not along the ellipse's
+// parameter).
+PointF ellipsePointToward(const PathOp& op, double degrees)
 {
-    const double a = 0.5 * op.b.x, b = 0.5 * op.b.y, angle = op.c.x * kDegrees;
+    const double a = 0.5 * op.b.x, b = 0.5 * op.b.y, angle = degrees * kDegrees;
     const double t = std::atan2(a * std::sin(angle), b * std::cos(angle));
     return {float(op.a.x + a + a * std::cos(t)), float(op.a.y + b + b * std::sin(t))};
 }
 
-bool samePoint(PointF p, PointF q) { return std::fabs(p.x - q.x) < 1e-4f && std::fabs(p.y - q.y) < 1e-4f; }
+// How far the chords of a flattened arc may stray from it, in pixels.
+constexpr double kArcTolerancePixels = 0.05;
+constexpr int kMaxArcSegments = 1024;
+
+// The number of chords that keep an arc of this sweep within the tolerance at
+// the canvas's scale.
+int arcSegments(const PathOp& op, float scaleX, float scaleY)
+{
+    const double radius = std::max(0.5 * op.b.x * std::fabs(scaleX), 0.5 * op.b.y * std::fabs(scaleY));
+    const double sweep = std::fabs(double(op.c.y)) * kDegrees;
+    if (!(radius > kArcTolerancePixels) || !(sweep > 0.0)) return 1;
+    const double step = 2.0 * std::acos(1.0 - kArcTolerancePixels / radius);
+    return int(std::clamp(std::ceil(sweep / step), 1.0, double(kMaxArcSegments)));
+}
 
 // Replays the figures into a GDI+ path. Runs of lines and runs of curves go
-// in as one call each, so that no point is repeated inside a run; an arc that
-// does not start at the current point is joined to it by a line.
+// in as one call each. Arcs go in as chords flattened here: Wine's GDI+
+// turns an arc into Beziers whose last piece, for a sweep just past a
+// quarter turn, is so short that its round cap gets no direction and its
+// flattening recurses until the stack runs out. For the same reason no
+// figure gets two points closer than a thousandth of a pixel: the round and
+// square caps of a zero-length end segment are undefined there.
 class PathBuilder {
 public:
-    explicit PathBuilder(GpPath* path) : path_(path) {}
+    PathBuilder(GpPath* path, float scaleX, float scaleY) : path_(path), scaleX_(scaleX), scaleY_(scaleY) {}
 
     void replay(const Path& source)
     {
@@ -45,6 +67,7 @@ public:
             case PathOp::Move:
                 flush();
                 gdip::GdipStartPathFigure(path_);
+                figureOpen_ = false;
                 current_ = figureStart_ = op.a;
                 haveCurrent_ = true;
                 break;
@@ -54,19 +77,29 @@ public:
                     haveCurrent_ = true;
                     break;
                 }
-                extend(Run::Lines, {op.a});
+                lineTo(op.a);
                 break;
             case PathOp::Cubic:
                 if (!haveCurrent_) {
                     current_ = figureStart_ = op.a;
                     haveCurrent_ = true;
                 }
-                extend(Run::Curves, {op.a, op.b, op.c});
+                if (apart(current_, op.a) || apart(current_, op.b) || apart(current_, op.c)) {
+                    begin(Run::Curves);
+                    points_.push_back({op.a.x, op.a.y});
+                    points_.push_back({op.b.x, op.b.y});
+                    points_.push_back({op.c.x, op.c.y});
+                    current_ = op.c;
+                }
                 break;
             case PathOp::Arc: addArc(op); break;
             case PathOp::Close:
+                // The closing segment joins the figure's end to its start; an
+                // end on the start itself would be a segment of no length.
+                if (run_ == Run::Lines && points_.size() > 2 && !apart(current_, figureStart_)) points_.pop_back();
                 flush();
                 gdip::GdipClosePathFigure(path_);
+                figureOpen_ = false;
                 current_ = figureStart_;
                 break;
             }
@@ -77,52 +110,77 @@ public:
 private:
     enum class Run { None, Lines, Curves };
 
-    void extend(Run kind, std::initializer_list<PointF> points)
+    // Points closer than this in pixels count as one.
+    bool apart(PointF p, PointF q) const
     {
-        if (run_ != kind) {
-            flush();
-            run_ = kind;
-            points_.push_back({current_.x, current_.y});
-        }
-        for (PointF p : points) points_.push_back({p.x, p.y});
-        current_ = *(points.end() - 1);
+        const float dx = (p.x - q.x) * scaleX_, dy = (p.y - q.y) * scaleY_;
+        return dx * dx + dy * dy > 1e-6f;
+    }
+
+    // Starts a run of this kind. Curves begin at the current point; lines
+    // begin there only in a new figure, and otherwise continue the figure
+    // from its last point without repeating it.
+    void begin(Run kind)
+    {
+        if (run_ == kind) return;
+        flush();
+        run_ = kind;
+        if (kind == Run::Curves || !figureOpen_) points_.push_back({current_.x, current_.y});
+    }
+
+    void lineTo(PointF p)
+    {
+        if (!apart(current_, p)) return;
+        begin(Run::Lines);
+        points_.push_back({p.x, p.y});
+        current_ = p;
     }
 
     void flush()
     {
         const int count = int(points_.size());
-        if (run_ == Run::Lines && count >= 2) gdip::GdipAddPathLine2(path_, points_.data(), count);
-        if (run_ == Run::Curves && count >= 4) gdip::GdipAddPathBeziers(path_, points_.data(), count);
+        bool added = false;
+        if (run_ == Run::Lines && count >= (figureOpen_ ? 1 : 2))
+            added = gdip::GdipAddPathLine2(path_, points_.data(), count) == Gdiplus::Ok;
+        if (run_ == Run::Curves && count >= 4)
+            added = gdip::GdipAddPathBeziers(path_, points_.data(), count) == Gdiplus::Ok;
+        figureOpen_ = figureOpen_ || added;
         points_.clear();
         run_ = Run::None;
     }
 
+    // The arc as chords, joined to the current point by a line.
     void addArc(const PathOp& op)
     {
-        if (op.b.x <= 0.0f || op.b.y <= 0.0f) return;
-        const PointF start = arcStartPoint(op);
-        if (haveCurrent_ && !samePoint(current_, start)) extend(Run::Lines, {start});
-        flush();
-        gdip::GdipAddPathArc(path_, op.a.x, op.a.y, op.b.x, op.b.y, op.c.x, op.c.y);
-        GpPointF last{};
-        if (gdip::GdipGetPathLastPoint(path_, &last) == Gdiplus::Ok) current_ = {last.X, last.Y};
-        if (!haveCurrent_) figureStart_ = start;
-        haveCurrent_ = true;
+        if (!(op.b.x > 0.0f) || !(op.b.y > 0.0f)) return;
+        const PointF start = ellipsePointToward(op, op.c.x);
+        if (!haveCurrent_) {
+            current_ = figureStart_ = start;
+            haveCurrent_ = true;
+        } else {
+            lineTo(start);
+        }
+        const int segments = arcSegments(op, scaleX_, scaleY_);
+        for (int i = 1; i <= segments; ++i) {
+            lineTo(ellipsePointToward(op, double(op.c.x) + double(op.c.y) * double(i) / double(segments)));
+        }
     }
 
     GpPath* path_;
+    float scaleX_, scaleY_;
     std::vector<GpPointF> points_;
     Run run_ = Run::None;
     PointF current_;
     PointF figureStart_;
     bool haveCurrent_ = false;
+    bool figureOpen_ = false; // the GDI+ figure has points already
 };
 
-GpPath* makePath(const Path& source)
+GpPath* makePath(const Canvas& canvas, const Path& source)
 {
     GpPath* path = nullptr;
     if (gdip::GdipCreatePath(Gdiplus::FillModeAlternate, &path) != Gdiplus::Ok) return nullptr;
-    PathBuilder(path).replay(source);
+    PathBuilder(path, canvas.scaleX, canvas.scaleY).replay(source);
     return path;
 }
 
@@ -266,7 +324,8 @@ void closeDcCanvas(Canvas* canvas) { closeCanvas(canvas); }
 
 void fillPath(Canvas& canvas, const Path& path, const Paint& paint)
 {
-    GpPath* gpPath = makePath(path);
+    probeDrawingCall();
+    GpPath* gpPath = makePath(canvas, path);
     if (!gpPath) return;
     if (GpBrush* brush = makeBrush(paint, gpPath, 1.0f)) {
         gdip::GdipFillPath(canvas.graphics, brush, gpPath);
@@ -277,7 +336,8 @@ void fillPath(Canvas& canvas, const Path& path, const Paint& paint)
 
 void strokePath(Canvas& canvas, const Path& path, const Pen& pen)
 {
-    GpPath* gpPath = makePath(path);
+    probeDrawingCall();
+    GpPath* gpPath = makePath(canvas, path);
     if (!gpPath) return;
     if (GpPen* gpPen = makePen(pen, gpPath)) {
         gdip::GdipDrawPath(canvas.graphics, gpPen, gpPath);
@@ -296,6 +356,7 @@ void fillCurveArea(Canvas& canvas, const Curve& curve, float baseline, const Pai
 
 void fillEllipseRadial(Canvas& canvas, RectF box, Argb centre, Argb surround)
 {
+    probeDrawingCall();
     if (box.w <= 0.0f || box.h <= 0.0f) return;
     GpPath* path = nullptr;
     if (gdip::GdipCreatePath(Gdiplus::FillModeAlternate, &path) != Gdiplus::Ok) return;
@@ -312,6 +373,52 @@ void fillEllipseRadial(Canvas& canvas, RectF box, Argb centre, Argb surround)
         gdip::GdipDeleteBrush(brush);
     }
     gdip::GdipDeletePath(path);
+}
+
+namespace {
+
+struct PixelBox {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// The pixels of the bitmap that r (world units) touches. Pixel centres lie
+// on whole device coordinates (the default offset): pixel i covers i - 0.5
+// to i + 0.5.
+PixelBox touchedPixels(const Canvas& canvas, const CanvasBitmap& bitmap, RectF r)
+{
+    const float x1 = r.x * canvas.scaleX, x2 = (r.x + r.w) * canvas.scaleX;
+    const float y1 = r.y * canvas.scaleY, y2 = (r.y + r.h) * canvas.scaleY;
+    PixelBox box;
+    box.left = std::max(int(std::floor(std::min(x1, x2) + 0.5f)), 0);
+    box.top = std::max(int(std::floor(std::min(y1, y2) + 0.5f)), 0);
+    box.right = std::min(int(std::ceil(std::max(x1, x2) + 0.5f)), bitmap.width);
+    box.bottom = std::min(int(std::ceil(std::max(y1, y2) + 0.5f)), bitmap.height);
+    return box;
+}
+
+} // namespace
+
+void clearRect(Canvas& canvas, RectF r)
+{
+    if (!canvas.target) return;
+    CanvasBitmap& target = *canvas.target;
+    gdip::GdipFlush(canvas.graphics, Gdiplus::FlushIntentionSync);
+    const PixelBox box = touchedPixels(canvas, target, r);
+    for (int y = box.top; y < box.bottom && box.left < box.right; ++y)
+        std::memset(target.pixels + size_t(y) * size_t(target.width) + size_t(box.left), 0,
+                    size_t(box.right - box.left) * 4);
+}
+
+void copyBitmapRect(Canvas& canvas, const CanvasBitmap& bitmap, RectF r)
+{
+    if (!canvas.target || canvas.target->width != bitmap.width || canvas.target->height != bitmap.height) return;
+    CanvasBitmap& target = *canvas.target;
+    gdip::GdipFlush(canvas.graphics, Gdiplus::FlushIntentionSync);
+    const PixelBox box = touchedPixels(canvas, target, r);
+    for (int y = box.top; y < box.bottom && box.left < box.right; ++y) {
+        const size_t at = size_t(y) * size_t(target.width) + size_t(box.left);
+        std::memcpy(target.pixels + at, bitmap.pixels + at, size_t(box.right - box.left) * 4);
+    }
 }
 
 void pushClip(Canvas& canvas, RectF r)
@@ -337,6 +444,17 @@ void setWorldScale(Canvas& canvas, float sx, float sy)
     applyTransform(canvas);
 }
 
+namespace {
+
+void releasePixels(CanvasBitmap& bitmap)
+{
+    if (bitmap.frameMemory) releaseFrameMemory(bitmap.pixels, bitmap.bytes);
+    else std::free(bitmap.pixels);
+    bitmap.pixels = nullptr;
+}
+
+} // namespace
+
 CanvasBitmap* createBitmap(int w, int h)
 {
     if (w < 1 || h < 1 || w > 16384 || h > 16384) return nullptr;
@@ -344,15 +462,15 @@ CanvasBitmap* createBitmap(int w, int h)
     if (!bitmap) return nullptr;
     bitmap->width = w;
     bitmap->height = h;
-    try {
-        bitmap->pixels.assign(size_t(w) * size_t(h), 0u);
-    } catch (...) {
-        delete bitmap;
-        return nullptr;
-    }
-    if (gdip::GdipCreateBitmapFromScan0(w, h, w * 4, PixelFormat32bppPARGB,
-                                        reinterpret_cast<BYTE*>(bitmap->pixels.data()), &bitmap->image)
-        != Gdiplus::Ok) {
+    bitmap->bytes = size_t(w) * size_t(h) * 4;
+    bitmap->frameMemory = bitmap->bytes >= kFrameMemoryThreshold;
+    bitmap->pixels = static_cast<uint32_t*>(bitmap->frameMemory ? allocateFrameMemory(bitmap->bytes)
+                                                                : std::calloc(bitmap->bytes, 1));
+    if (!bitmap->pixels
+        || gdip::GdipCreateBitmapFromScan0(w, h, w * 4, PixelFormat32bppPARGB, reinterpret_cast<BYTE*>(bitmap->pixels),
+                                           &bitmap->image)
+               != Gdiplus::Ok) {
+        releasePixels(*bitmap);
         delete bitmap;
         return nullptr;
     }
@@ -363,6 +481,7 @@ void destroyBitmap(CanvasBitmap* bitmap)
 {
     if (!bitmap) return;
     if (bitmap->image) gdip::GdipDisposeImage(bitmap->image);
+    releasePixels(*bitmap);
     delete bitmap;
 }
 
@@ -372,7 +491,7 @@ int bitmapHeight(const CanvasBitmap& bitmap) { return bitmap.height; }
 const uint32_t* bitmapPixels(const CanvasBitmap& bitmap, int& stridePixels)
 {
     stridePixels = bitmap.width;
-    return bitmap.pixels.data();
+    return bitmap.pixels;
 }
 
 Canvas* openBitmapCanvas(CanvasBitmap& bitmap)
@@ -433,15 +552,14 @@ void copyBitmap(Canvas& canvas, const CanvasBitmap& bitmap)
 {
     gdip::GdipFlush(canvas.graphics, Gdiplus::FlushIntentionSync);
     if (canvas.target) {
-        if (canvas.target->pixels.size() == bitmap.pixels.size())
-            std::copy(bitmap.pixels.begin(), bitmap.pixels.end(), canvas.target->pixels.begin());
+        if (canvas.target->bytes == bitmap.bytes) std::memcpy(canvas.target->pixels, bitmap.pixels, bitmap.bytes);
         return;
     }
     HDC dc = nullptr;
     if (gdip::GdipGetDC(canvas.graphics, &dc) != Gdiplus::Ok) return;
     const BITMAPINFO info = topDownInfo(bitmap.width, bitmap.height);
     SetDIBitsToDevice(dc, 0, 0, DWORD(bitmap.width), DWORD(bitmap.height), 0, 0, 0, UINT(bitmap.height),
-                      bitmap.pixels.data(), &info, DIB_RGB_COLORS);
+                      bitmap.pixels, &info, DIB_RGB_COLORS);
     gdip::GdipReleaseDC(canvas.graphics, dc);
 }
 

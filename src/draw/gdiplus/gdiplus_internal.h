@@ -40,12 +40,15 @@ struct Canvas {
 };
 
 // 32-bit premultiplied ARGB pixels owned here, drawn through a GDI+ bitmap
-// that wraps them.
+// that wraps them. Large ones are frame memory (platform/frame_memory.h),
+// given back to the system when the bitmap is destroyed.
 struct CanvasBitmap {
     Gdiplus::GpBitmap* image = nullptr;
     int width = 0;
     int height = 0;
-    std::vector<uint32_t> pixels;
+    uint32_t* pixels = nullptr; // width x height, rows top-down
+    size_t bytes = 0;
+    bool frameMemory = false;   // from allocateFrameMemory, else from the heap
 };
 
 // Text resources of a canvas that is closing.

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "draw/gdiplus/gdiplus_internal.h"
+#include "shield/fault_injection.h"
 
 namespace orvane {
 
@@ -141,12 +142,14 @@ void releaseTextResources(TextResources& text)
 
 void drawText(Canvas& canvas, std::string_view text, RectF box, const TextStyle& style)
 {
+    probeDrawingCall();
     if (box.w <= 0.0f || box.h <= 0.0f) return;
     drawString(canvas, text, Gdiplus::RectF{box.x, box.y, box.w, box.h}, style);
 }
 
 void drawTextAt(Canvas& canvas, std::string_view text, PointF at, const TextStyle& style)
 {
+    probeDrawingCall();
     drawString(canvas, text, Gdiplus::RectF{at.x, at.y, 0.0f, 0.0f}, style);
 }
 

@@ -39,6 +39,7 @@
 #include "plugin/host_requests.h"
 #include "plugin/plugin_instance.h"
 #include "shield/fault_injection.h"
+#include "shield/guard_editor.h"
 
 // Last: Xlib's macros (None, Success, Bool) would clash with names above.
 #include <X11/Xlib.h>
@@ -95,7 +96,7 @@ constexpr long kEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask |
 template <class Work>
 void runWindowProc(PluginInstance& instance, Work&& work)
 {
-    runInstanceGuarded(instance, "WndProc", [&] {
+    runEditorGuarded(instance, false, [&] {
         injectFaultIfArmed(GuardedEntry::WindowProc, instance.effect);
         work();
     });

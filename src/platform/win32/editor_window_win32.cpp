@@ -16,6 +16,7 @@
 #include "plugin/guarded_entry.h"
 #include "plugin/host_requests.h"
 #include "shield/fault_injection.h"
+#include "shield/guard_editor.h"
 
 namespace orvane {
 
@@ -203,7 +204,7 @@ LRESULT CALLBACK editorWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
     auto* instance = reinterpret_cast<PluginInstance*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (!instance) return DefWindowProcW(hwnd, message, wParam, lParam);
     LRESULT result = 0;
-    const bool finished = runInstanceGuarded(*instance, "WndProc", [&] {
+    const bool finished = runEditorGuarded(*instance, message == WM_DESTROY || message == WM_NCDESTROY, [&] {
         injectFaultIfArmed(GuardedEntry::WindowProc, instance->effect);
         result = handleMessage(*instance, hwnd, message, wParam, lParam);
     });
