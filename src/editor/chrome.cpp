@@ -206,6 +206,11 @@ void paintChromePart(Canvas& g, const ChromeInputs& c, int part)
     else paintKnob(p, part - kChromeKnob5 + 5);
 }
 
+bool chromeChangesInParts(const ChromeInputs& before, const ChromeInputs& after)
+{
+    return before.typeInTarget < 0 && after.typeInTarget < 0;
+}
+
 void repaintChangedParts(Canvas& g, const ChromeInputs& before, const ChromeInputs& after)
 {
     for (int part = 0; part < kChromePartCount; ++part) {

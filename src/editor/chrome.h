@@ -82,6 +82,10 @@ RectF chromePartRect(int part);
 // Whether the part looks the same for both inputs.
 bool chromePartSame(const ChromeInputs& a, const ChromeInputs& b, int part);
 void paintChromePart(Canvas& g, const ChromeInputs& c, int part);
+// Whether a chrome painted for `before` can become the one for `after` part by
+// part. Not while a type-in is open in either: its bubble grows with the
+// typed text past its knob's rectangle, over the neighbours' parts.
+bool chromeChangesInParts(const ChromeInputs& before, const ChromeInputs& after);
 // Paints again, in place, the parts of a chrome layer painted for `before`
 // that differ for `after`.
 void repaintChangedParts(Canvas& g, const ChromeInputs& before, const ChromeInputs& after);

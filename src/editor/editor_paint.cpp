@@ -77,7 +77,8 @@ bool prepareChrome(EditorState& editor, const ChromeInputs& inputs, int width, i
 {
     if (sizeIs(editor.chromeLayer, width, height) && editor.chromeKey && *editor.chromeKey == inputs) return true;
     auto key = std::make_shared<ChromeInputs>(inputs);
-    if (sizeIs(editor.chromeLayer, width, height) && editor.chromeKey) {
+    if (sizeIs(editor.chromeLayer, width, height) && editor.chromeKey
+        && chromeChangesInParts(*editor.chromeKey, inputs)) {
         // Only the parts that changed are painted again, in place. While
         // they are, the layer names no inputs: a fault in between leaves a
         // layer that the next frame paints anew.
@@ -124,7 +125,8 @@ bool updateRecentBackdrop(Canvas& g, EditorState& editor, const ChromeInputs& ch
 {
     Backdrop& recent = editor.backdrops[0];
     if (!sizeIs(recent.bitmap, width, height) || recent.glowLevel != glowLevel || !recent.chrome
-        || !editor.staticLayer || !editor.chromeLayer || !editor.chromeKey || *editor.chromeKey != chrome)
+        || !editor.staticLayer || !editor.chromeLayer || !editor.chromeKey || *editor.chromeKey != chrome
+        || !chromeChangesInParts(*recent.chrome, chrome))
         return false;
     LayerCanvas layer(openLayerCanvas(*recent.bitmap));
     if (!layer) return false;
