@@ -71,11 +71,12 @@ void prepareLayers(EditorState& editor, int width, int height)
 }
 
 // The chrome of this frame: the one painted before when its inputs are the
-// same (true), else painted anew into a transparent layer. The key names
-// what the layer in place was painted for, so it changes with the layer.
-bool prepareChrome(EditorState& editor, const ChromeInputs& inputs, int width, int height)
+// same, else brought up to date in parts or painted anew into a transparent
+// layer. The key names what the layer in place was painted for, so it
+// changes with the layer.
+void prepareChrome(EditorState& editor, const ChromeInputs& inputs, int width, int height)
 {
-    if (sizeIs(editor.chromeLayer, width, height) && editor.chromeKey && *editor.chromeKey == inputs) return true;
+    if (sizeIs(editor.chromeLayer, width, height) && editor.chromeKey && *editor.chromeKey == inputs) return;
     auto key = std::make_shared<ChromeInputs>(inputs);
     if (sizeIs(editor.chromeLayer, width, height) && editor.chromeKey
         && chromeChangesInParts(*editor.chromeKey, inputs)) {
@@ -88,13 +89,12 @@ bool prepareChrome(EditorState& editor, const ChromeInputs& inputs, int width, i
             repaintChangedParts(*g, *before, inputs);
             g.reset();
             editor.chromeKey = std::move(key);
-            return false;
+            return;
         }
     }
     CanvasBitmap* layer = makeLayer(width, height, [&](Canvas& g) { paintChrome(g, inputs); });
     editor.chromeKey = layer ? std::move(key) : nullptr;
     replaceLayer(editor.chromeLayer, layer);
-    return false;
 }
 
 // The static layer, the chrome over it in its regions, then the plot's glow
@@ -115,14 +115,23 @@ void paintBackdrop(Canvas& g, EditorState& editor, const ChromeInputs& chrome, i
     paintPlotUnderlay(g, editor, glowLevel);
 }
 
-// The most recent backdrop, of this glow but of a chrome that differs in
-// some parts (host automation moving a parameter, the pointer moving over a
-// button): those parts of it are painted again in place, from the static
-// layer and the chrome layer, and the frame starts from it (true). While it
-// changes it names no chrome, so a fault in between leaves it unused.
+// The most recent backdrop of this glow (the glow often swings between two
+// levels) but of a chrome that differs in some parts (host automation moving
+// a parameter, the pointer moving over a button): those parts of it are
+// painted again in place, from the static layer and the chrome layer, and
+// the frame starts from it (true). While it changes it names no chrome, so a
+// fault in between leaves it unused.
 bool updateRecentBackdrop(Canvas& g, EditorState& editor, const ChromeInputs& chrome, int glowLevel, int width,
                           int height)
 {
+    for (int i = 1; i < kBackdropCount; ++i) {
+        const Backdrop& b = editor.backdrops[i];
+        if (editor.backdrops[0].glowLevel != glowLevel && b.glowLevel == glowLevel && b.chrome
+            && sizeIs(b.bitmap, width, height)) {
+            std::rotate(editor.backdrops, editor.backdrops + i, editor.backdrops + i + 1);
+            break;
+        }
+    }
     Backdrop& recent = editor.backdrops[0];
     if (!sizeIs(recent.bitmap, width, height) || recent.glowLevel != glowLevel || !recent.chrome
         || !editor.staticLayer || !editor.chromeLayer || !editor.chromeKey || *editor.chromeKey != chrome
@@ -147,11 +156,13 @@ bool updateRecentBackdrop(Canvas& g, EditorState& editor, const ChromeInputs& ch
 }
 
 // Starts the frame from a kept backdrop when one was painted for the same
-// chrome and glow. A backdrop is kept only once its inputs stayed the same
-// from one frame to the next, so frames of a drag or of a changing glow cost
-// no more than painting it would.
-void startFromBackdrop(Canvas& g, EditorState& editor, const ChromeInputs& chrome, bool chromeSteady,
-                       int glowLevel, int width, int height)
+// chrome and glow, or from one of the same glow whose chrome is brought up to
+// date in parts. A backdrop is kept only once the glow stayed the same from
+// one frame to the next, so frames of a changing glow cost no more than
+// painting it would; a changing chrome (a drag, host automation) is cheap to
+// follow in parts.
+void startFromBackdrop(Canvas& g, EditorState& editor, const ChromeInputs& chrome, int glowLevel, int width,
+                       int height)
 {
     for (Backdrop& b : editor.backdrops) {
         if (sizeIs(b.bitmap, width, height) && b.glowLevel == glowLevel && b.chrome && *b.chrome == chrome) {
@@ -161,7 +172,7 @@ void startFromBackdrop(Canvas& g, EditorState& editor, const ChromeInputs& chrom
         }
     }
     if (updateRecentBackdrop(g, editor, chrome, glowLevel, width, height)) return;
-    const bool steady = chromeSteady && glowLevel == editor.lastGlowLevel && editor.staticLayer && editor.chromeLayer;
+    const bool steady = glowLevel == editor.lastGlowLevel && editor.staticLayer && editor.chromeLayer;
     if (!steady) {
         paintBackdrop(g, editor, chrome, glowLevel);
         return;
@@ -208,9 +219,9 @@ void paintEditorFrame(PluginInstance& instance, Canvas& g, int clientWidth, int 
 
     prepareLayers(editor, clientWidth, clientHeight);
     const ChromeInputs chrome = chromeInputsOf(frame, editor);
-    const bool chromeSteady = prepareChrome(editor, chrome, clientWidth, clientHeight);
+    prepareChrome(editor, chrome, clientWidth, clientHeight);
     const int glowLevel = plotGlowLevel(editor);
-    startFromBackdrop(g, editor, chrome, chromeSteady, glowLevel, clientWidth, clientHeight);
+    startFromBackdrop(g, editor, chrome, glowLevel, clientWidth, clientHeight);
     editor.lastGlowLevel = glowLevel;
 
     const FramePaint p{g, frame, curves, editor};
