@@ -662,7 +662,7 @@ TEST(EditorInteraction, PressesRightPressesAndDoubleClicksReachTheHost)
 
     open.post(WM_RBUTTONDOWN, MK_RBUTTON, 838, 280); // band 4's node: MID to SIDE
     open.post(WM_RBUTTONUP, 0, 838, 280);
-    pumpMessages(30);
+    pumpMessagesUntil([&] { return open.plugin.get(33) == 0.5f; }, 2000);
     EXPECT_EQ(open.plugin.get(33), 0.5f);
     EXPECT_TRUE(automated(open.plugin.effect, 33, 0.5f));
 
@@ -672,6 +672,7 @@ TEST(EditorInteraction, PressesRightPressesAndDoubleClicksReachTheHost)
     open.post(WM_LBUTTONUP, 0, 479, 319);
     open.post(WM_LBUTTONDBLCLK, MK_LBUTTON, 479, 319);
     open.post(WM_LBUTTONUP, 0, 479, 319);
+    pumpMessagesUntil([&] { return open.plugin.get(26) == 0.5f; }, 2000);
     pumpMessages(40);
     EXPECT_EQ(open.plugin.get(26), 0.5f);
     EXPECT_TRUE(automated(open.plugin.effect, 26, 0.5f));

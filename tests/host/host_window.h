@@ -7,6 +7,20 @@
 // Runs the messages waiting for this thread's windows for `ms` milliseconds.
 void pumpMessages(DWORD ms);
 
+// Runs them until `done()` holds or `ms` milliseconds have passed; whether it
+// holds. For results that wait behind a paint, which takes tens of
+// milliseconds under Wine's software GDI+.
+template <class Done>
+bool pumpMessagesUntil(Done done, DWORD ms)
+{
+    const ULONGLONG end = GetTickCount64() + ms;
+    while (!done()) {
+        if (GetTickCount64() >= end) return false;
+        pumpMessages(10);
+    }
+    return true;
+}
+
 // The host's window that the editor opens in: a top-level window, or a
 // child panel of `parent`. A close request (WM_CLOSE) is counted and left
 // to the test, as a host runs its own editor-close for it.
