@@ -360,7 +360,7 @@ ORVANE_HOT void processFramesWith(EqEngine& engine, const float* inL, const floa
             std::memcpy(outL + at, resultL, sizeof(float) * static_cast<size_t>(n));
             std::memcpy(outR + at, resultR, sizeof(float) * static_cast<size_t>(n));
         }
-        captureAnalyzerSamples(engine.rings, s.inL, s.inR, resultL, resultR, n);
+        captureAnalyzerSamples<(Shape::kDoubles > 2)>(engine.rings, s.inL, s.inR, resultL, resultR, n);
     }
 }
 

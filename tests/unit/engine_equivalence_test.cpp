@@ -5,6 +5,8 @@
 // skipped and says so).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <random>
 
@@ -86,6 +88,24 @@ struct Scenario {
     }
 };
 
+// The analyzer rings end with the block: its sanitised input (a non-finite
+// sample as 0) and its output, bit for bit.
+void expectRingsHoldTheBlock(const EqEngine& engine, const std::vector<float>& l, const std::vector<float>& r,
+                             const std::vector<float>& outL, const std::vector<float>& outR, int block)
+{
+    const AnalyzerRings& rings = engine.rings;
+    const uint32_t end = rings.ringWrite.load();
+    for (int i = std::max(0, block - kAnalyzerRingSize); i < block; ++i) {
+        const uint32_t j = (end - uint32_t(block - i)) & uint32_t(kAnalyzerRingSize - 1);
+        const float in[2] = {std::isfinite(l[i]) ? l[i] : 0.0f, std::isfinite(r[i]) ? r[i] : 0.0f};
+        const float pre[2] = {rings.preL[j].load(), rings.preR[j].load()};
+        const float post[2] = {rings.postL[j].load(), rings.postR[j].load()};
+        const float out[2] = {outL[i], outR[i]};
+        ASSERT_EQ(std::memcmp(pre, in, sizeof pre), 0) << "pre ring, frame " << i << " of " << block;
+        ASSERT_EQ(std::memcmp(post, out, sizeof post), 0) << "post ring, frame " << i << " of " << block;
+    }
+}
+
 class EngineEquivalence : public ::testing::TestWithParam<KernelLevel> {};
 
 void expectDriverMatchesModel(KernelLevel level, bool laneGroups)
@@ -134,6 +154,7 @@ void expectDriverMatchesModel(KernelLevel level, bool laneGroups)
                         << kernelLevelName(level) << " seed " << seed << " segment " << segment << " frame "
                         << frames + i;
                 }
+                expectRingsHoldTheBlock(*engine, l, r, outL, outR, block);
                 frames += block;
             }
         }
