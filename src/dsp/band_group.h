@@ -24,8 +24,9 @@ struct GroupMember {
     BandRuntime* band;
     const BandSettings* settings;
     std::atomic<float>* display;
-    int route;
+    int route;     // the lanes it touches: kRouteStereo, kRouteLeft (lane 0) or kRouteRight (lane 1)
     bool dynamic;
+    bool midSide;  // the pair it meets is in mid/side
 };
 
 struct BandGroup {
@@ -40,7 +41,7 @@ struct BandTiming {
     uint32_t phaseMask = 7; // an update where (sample counter & mask) == 0
 };
 
-// The band's live sections on one pair, with the route known at compile time.
+// The band's live sections on one pair, with the lanes known at compile time.
 template <int Route>
 ORVANE_HOT Double2 runRoutedSections(BandRuntime& band, Double2 x)
 {
@@ -48,13 +49,11 @@ ORVANE_HOT Double2 runRoutedSections(BandRuntime& band, Double2 x)
     return runStereoSections(band, x);
 }
 
-// The member's route as a compile-time constant for body(route).
+// The member's lanes as a compile-time constant for body(route).
 template <class Body>
 ORVANE_HOT void withRoute(int route, Body body)
 {
     switch (route) {
-    case kRouteMid: body(std::integral_constant<int, kRouteMid>{}); break;
-    case kRouteSide: body(std::integral_constant<int, kRouteSide>{}); break;
     case kRouteLeft: body(std::integral_constant<int, kRouteLeft>{}); break;
     case kRouteRight: body(std::integral_constant<int, kRouteRight>{}); break;
     default: body(std::integral_constant<int, kRouteStereo>{}); break;
@@ -65,7 +64,7 @@ ORVANE_HOT void withRoute(int route, Body body)
 ORVANE_HOT void memberDetector(const BandTiming& timing, const GroupMember& m, const Double2* x)
 {
     withRoute(m.route, [&](auto route) __attribute__((always_inline)) {
-        followDetector(*m.band, *timing.envelope, detectorInput<decltype(route)::value>(x[0]));
+        followDetector(*m.band, *timing.envelope, detectorInput<decltype(route)::value>(x[0], m.midSide));
     });
 }
 

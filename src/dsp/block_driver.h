@@ -206,6 +206,18 @@ ORVANE_KERNEL_PIECE void runStages(EngineAudio& audio, const FirstSource& first,
             runStageBetween<Shape>(*stage.run, first, last, buffers, current, isLast, length, missed);
             continue;
         }
+        if (!stage.group) { // a turn, fused with the pass that takes the input or gives the output
+            if (current < 0) {
+                passStage<Shape>(TurningSource<FirstSource>{first}, PairSink{buffers[0]}, length, missed);
+                current = 0;
+                if (isLast) passStage<Shape>(PairSource{buffers[current]}, last, length, missed);
+            } else if (isLast) {
+                passStage<Shape>(PairSource{buffers[current]}, TurningSink<LastSink>{last}, length, missed);
+            } else {
+                turnPass<Shape::kDoubles>(buffers[current], length);
+            }
+            continue;
+        }
         if (current < 0) {
             passStage<Shape>(first, PairSink{buffers[0]}, length, missed);
             current = 0;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "dsp/mid_side_domain.h"
 #include "dsp/simd.h"
 #include "dsp/stereo_halfband.h"
 #include "dsp/stereo_wavefront.h"
@@ -43,6 +44,28 @@ ORVANE_HOT float largestLane(FloatVec<F> v)
 {
     if constexpr (Distance == 0) return v[0];
     else return largestLane<F, Distance / 2>(maxLanes<F>(foldLanes<F, Distance>(v, std::make_index_sequence<F>{}), v));
+}
+
+// The pairs x[0 .. length) turned between left/right and mid/side in place,
+// D doubles (D / 2 pairs) at a time, the same arithmetic as turnMidSide.
+template <int D, std::size_t... I>
+ORVANE_HOT DoubleVec<D> turnPairs(DoubleVec<D> v, std::index_sequence<I...>)
+{
+    const DoubleVec<D> swapped = __builtin_shufflevector(v, v, int(I ^ 1)...);
+    const DoubleVec<D> sum = v + swapped;     // a + b in lane 0 of each pair
+    const DoubleVec<D> diff = swapped - v;    // a - b in lane 1 of each pair
+    return __builtin_shufflevector(sum, diff, int(I & 1 ? D + I : I)...) * splatTo<DoubleVec<D>>(kMidSideTurn);
+}
+
+template <int D>
+ORVANE_HOT void turnPass(Double2* x, int length)
+{
+    constexpr int kPairs = D / 2;
+    double* const lanes = reinterpret_cast<double*>(x);
+    int i = 0;
+    for (; i + kPairs <= length; i += kPairs)
+        storeVec(lanes + 2 * i, turnPairs<D>(loadVec<DoubleVec<D>>(lanes + 2 * i), std::make_index_sequence<D>{}));
+    for (; i < length; ++i) x[i] = turnMidSide(x[i]);
 }
 
 // Runs body(x, y) over `n` frames, F at a time: x holds the F values of each
@@ -541,6 +564,42 @@ ORVANE_HOT auto exactTwinOf(const T& x)
     if constexpr (T::kWatched) return x.exactTwin();
     else return x;
 }
+
+// A source whose samples are turned between left/right and mid/side on the
+// way (the chain's first turn, fused with the pass that takes its input).
+template <class Source>
+struct TurningSource {
+    static constexpr int kHead = Source::kHead, kTail = Source::kTail;
+    static constexpr bool kFramed = Source::kFramed;
+    static constexpr bool kWatched = Source::kWatched;
+    mutable Source source; // some sources advance their pipes as they are read
+    template <bool Ramp, int Parity = -1>
+    ORVANE_HOT Double2 at(int t) const
+    {
+        return turnMidSide(pairOf(source.template at<Ramp, Parity>(t)));
+    }
+    bool exact() const { return source.exact(); }
+    void commit() { source.commit(); }
+    auto exactTwin() const { return TurningSource<decltype(exactTwinOf(source))>{exactTwinOf(source)}; }
+};
+
+// A sink that takes its samples turned (the chain's last turn, fused with
+// the pass that gives its output).
+template <class Sink>
+struct TurningSink {
+    static constexpr int kHead = Sink::kHead;
+    static constexpr bool kFramed = Sink::kFramed;
+    static constexpr bool kWatched = Sink::kWatched;
+    mutable Sink sink;
+    template <bool Ramp, int Parity = -1, class Vec>
+    ORVANE_HOT void put(int i, Vec v) const
+    {
+        sink.template put<Ramp, Parity>(i, turnMidSide(lastPair(v)));
+    }
+    bool exact() const { return sink.exact(); }
+    void commit() { sink.commit(); }
+    auto exactTwin() const { return TurningSink<decltype(exactTwinOf(sink))>{exactTwinOf(sink)}; }
+};
 
 // A stage of no sections: the source straight into the sink. Returns false,
 // with nothing committed, when a watched pipe needed its flush.

@@ -29,14 +29,15 @@
 
 namespace orvane {
 
-// Whether every member of the group fits the lanes: the stereo route, and a
+// Whether every member of the group fits the lanes: both lanes of a
+// left/right pair, and a
 // section count that stays at most one (dynamic bells and shelves redesign
 // into one section or none).
 ORVANE_HOT bool fitsLaneGroup(const BandGroup& group)
 {
     for (int j = 0; j < group.count; ++j) {
         const GroupMember& m = group.members[j];
-        if (m.route != kRouteStereo) return false;
+        if (m.route != kRouteStereo || m.midSide) return false;
         if (m.dynamic) {
             const int shape = m.settings->shape;
             if (shape != kShapeBell && shape != kShapeLowShelf && shape != kShapeHighShelf) return false;
