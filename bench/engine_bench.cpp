@@ -45,6 +45,8 @@ void BM_AllBandsOff(benchmark::State& s) { runEngine(s, BenchCase::AllOff, 512);
 void BM_EightBellsZero(benchmark::State& s) { runEngine(s, BenchCase::BellsZero, 512); }
 void BM_EightBellsNat2x(benchmark::State& s) { runEngine(s, BenchCase::BellsNat2x, 512); }
 void BM_HeavyDynamicNat2xTubeMatch(benchmark::State& s) { runEngine(s, BenchCase::Heavy, 512); }
+void BM_FourMidFourSideBellsZero(benchmark::State& s) { runEngine(s, BenchCase::MidSideZero, 512); }
+void BM_HeavyMidSide(benchmark::State& s) { runEngine(s, BenchCase::HeavyMidSide, 512); }
 void BM_EightBellsZeroBlock(benchmark::State& s) { runEngine(s, BenchCase::BellsZero, static_cast<int>(s.range(0))); }
 void BM_EightBellsZeroLevel(benchmark::State& s)
 {
@@ -64,6 +66,8 @@ BENCHMARK(BM_AllBandsOff)->ComputeStatistics("min", fastest);
 BENCHMARK(BM_EightBellsZero)->ComputeStatistics("min", fastest);
 BENCHMARK(BM_EightBellsNat2x)->ComputeStatistics("min", fastest);
 BENCHMARK(BM_HeavyDynamicNat2xTubeMatch)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_FourMidFourSideBellsZero)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_HeavyMidSide)->ComputeStatistics("min", fastest);
 BENCHMARK(BM_EightBellsZeroBlock)->Arg(1)->Arg(32)->Arg(512)->Arg(4096)->ComputeStatistics("min", fastest);
 BENCHMARK(BM_EightBellsZeroLevel)->DenseRange(0, 2)->ComputeStatistics("min", fastest);
 BENCHMARK(BM_EightBellsNat2xLevel)->DenseRange(0, 2)->ComputeStatistics("min", fastest);
