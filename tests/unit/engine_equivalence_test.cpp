@@ -31,7 +31,7 @@ std::string describe(const EngineSettings& s)
 
 struct Scenario {
     std::mt19937 rng;
-    // Mostly dynamic bells and shelves on the stereo route, runs of which the
+    // Mostly dynamic bells and shelves, on every route, runs of which the
     // wide kernels put side by side in vector lanes.
     bool laneGroups = false;
     Scenario(unsigned seed, bool lanes) : rng(seed), laneGroups(lanes) {}
@@ -56,7 +56,7 @@ struct Scenario {
             if (laneGroups) {
                 b.on = chance(0.9f);
                 b.solo = chance(0.01f);
-                b.route = chance(0.9f) ? kRouteStereo : pick(5);
+                b.route = chance(0.6f) ? kRouteStereo : pick(5); // every route joins the lanes
                 const int shapes[] = {kShapeBell, kShapeBell, kShapeLowShelf, kShapeHighShelf, kShapeNotch};
                 b.shape = shapes[pick(5)];
                 b.dyn = chance(0.85f) ? uniform(-12.0f, 12.0f) : 0.0f;
