@@ -51,6 +51,7 @@ void BM_HeavyDynamicNat2xTubeMatch(benchmark::State& s) { runEngine(s, BenchCase
 void BM_FourMidFourSideBellsZero(benchmark::State& s) { runEngine(s, BenchCase::MidSideZero, 512); }
 void BM_HeavyMidSide(benchmark::State& s) { runEngine(s, BenchCase::HeavyMidSide, 512); }
 void BM_EightBellsZeroBlock(benchmark::State& s) { runEngine(s, BenchCase::BellsZero, static_cast<int>(s.range(0))); }
+void BM_HeavyBlock(benchmark::State& s) { runEngine(s, BenchCase::Heavy, static_cast<int>(s.range(0))); }
 void BM_EightBellsZeroLevel(benchmark::State& s)
 {
     runEngine(s, BenchCase::BellsZero, 512, static_cast<KernelLevel>(s.range(0)));
@@ -95,5 +96,6 @@ BENCHMARK(BM_ModelEightBellsZero)->ComputeStatistics("min", fastest);
 BENCHMARK(BM_ModelFourMidFourSideBellsZero)->ComputeStatistics("min", fastest);
 BENCHMARK(BM_ModelHeavyDynamicNat2xTubeMatch)->ComputeStatistics("min", fastest);
 BENCHMARK(BM_EightBellsZeroBlock)->Arg(1)->Arg(32)->Arg(512)->Arg(4096)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_HeavyBlock)->Arg(32)->Arg(64)->Arg(128)->Arg(512)->ComputeStatistics("min", fastest);
 BENCHMARK(BM_EightBellsZeroLevel)->DenseRange(0, 2)->ComputeStatistics("min", fastest);
 BENCHMARK(BM_EightBellsNat2xLevel)->DenseRange(0, 2)->ComputeStatistics("min", fastest);

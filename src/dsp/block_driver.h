@@ -172,12 +172,15 @@ ORVANE_KERNEL_PIECE void groupPiece(const BandTiming& timing, const BandGroup& g
     runBandGroup<Shape::kDoubles, Nat2x>(timing, group, signal, frames, counter);
 }
 
-// A group of several members that fit the lanes runs in them (wide levels).
+// A group of several members that fit the lanes runs in them (wide levels),
+// unless the chunk is shorter than the lanes' fill and drain (the members
+// one update period apart), which would be most of its steps.
 template <class Shape, bool Nat2x>
 ORVANE_HOT void runGroupStage(const BandTiming& timing, const BandGroup& group, Double2* signal, int frames,
                               uint32_t counter)
 {
-    if (Shape::kDoubles >= 4 && group.count >= 2 && fitsLaneGroup(group))
+    const int fill = static_cast<int>(timing.phaseMask + 1) * (group.count - 1);
+    if (Shape::kDoubles >= 4 && group.count >= 2 && frames >= fill && fitsLaneGroup(group))
         laneGroupPiece<Shape, Nat2x>(timing, group, signal, frames, counter);
     else
         groupPiece<Shape, Nat2x>(timing, group, signal, frames, counter);
