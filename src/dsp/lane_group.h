@@ -246,7 +246,11 @@ ORVANE_HOT void runLaneGroup(const BandTiming& timing, const BandGroup& group, D
     for (int q = 0; q < Q; ++q) designed[q] = finalActive[q] = finalBypassed[q] = Mask{};
     int dueAt = -1;
 
-    V ring[kMaxSkew][P] = {};
+    // The outputs of the last skew steps; the first skew steps read zeros
+    // (only those slots are read before they are written).
+    V ring[kMaxSkew][P];
+    for (int s = 0; s < skew; ++s)
+        for (int k = 0; k < P; ++k) ring[s][k] = V{};
 
     // Member j is busy at step s when 0 <= s - skew j < length.
     const auto busyAt = [&](V s, V m) __attribute__((always_inline)) {
