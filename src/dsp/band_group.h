@@ -17,6 +17,7 @@
 #include "dsp/band_runtime.h"
 #include "dsp/dynamic_lanes.h"
 #include "dsp/dynamics.h"
+#include "dsp/mid_side_domain.h"
 
 namespace orvane {
 
@@ -26,7 +27,8 @@ struct GroupMember {
     std::atomic<float>* display;
     int route;     // the lanes it touches: kRouteStereo, kRouteLeft (lane 0) or kRouteRight (lane 1)
     bool dynamic;
-    bool midSide;  // the pair it meets is in mid/side
+    bool midSide;    // the pair it meets is in mid/side
+    bool turnBefore; // the pair is turned between left/right and mid/side as it enters
 };
 
 struct BandGroup {
@@ -79,11 +81,21 @@ ORVANE_HOT void memberSections(const GroupMember& m, Double2* x)
     });
 }
 
+// The member's frame turned as it enters, where the domain changes at it.
+template <bool Nat2x>
+ORVANE_HOT void memberTurn(const GroupMember& m, Double2* x)
+{
+    if (!m.turnBefore) return;
+    x[0] = turnMidSide(x[0]);
+    if (Nat2x) x[1] = turnMidSide(x[1]);
+}
+
 // One member on one frame; `sample` is the frame's value of the sample
 // counter.
 template <bool Nat2x>
 ORVANE_HOT void memberFrame(const BandTiming& timing, const GroupMember& m, Double2* x, uint32_t sample)
 {
+    memberTurn<Nat2x>(m, x);
     if (m.dynamic) {
         memberDetector(timing, m, x);
         if ((sample & timing.phaseMask) == 0) updateDynamicOffset(*m.band, *m.settings, timing.design, *m.display);
@@ -127,6 +139,7 @@ ORVANE_HOT void runBandGroup(const BandTiming& timing, const BandGroup& group, D
         int count = 0;
         for (int j = first; j <= last; ++j) {
             const GroupMember& m = group.members[j];
+            memberTurn<Nat2x>(m, signal + kSub * (t - skew * j));
             if (!m.dynamic) continue;
             memberDetector(timing, m, signal + kSub * (t - skew * j));
             lanes[count++] = {m.band, m.settings, m.display};

@@ -172,7 +172,8 @@ ORVANE_KERNEL_PIECE void groupPiece(const BandTiming& timing, const BandGroup& g
     runBandGroup<Shape::kDoubles, Nat2x>(timing, group, signal, frames, counter);
 }
 
-// A group of several members that fit the lanes runs in them (wide levels),
+// A group of four or more members that fit the lanes runs in them (wide
+// levels; the lanes cost the same for fewer, which go faster member by member),
 // unless the chunk is shorter than the lanes' fill and drain (the members
 // one update period apart), which would be most of its steps.
 template <class Shape, bool Nat2x>
@@ -180,7 +181,7 @@ ORVANE_HOT void runGroupStage(const BandTiming& timing, const BandGroup& group, 
                               uint32_t counter)
 {
     const int fill = static_cast<int>(timing.phaseMask + 1) * (group.count - 1);
-    if (Shape::kDoubles >= 4 && group.count >= 2 && frames >= fill && fitsLaneGroup(group))
+    if (Shape::kDoubles >= 4 && group.count >= 4 && frames >= fill && fitsLaneGroup(group))
         laneGroupPiece<Shape, Nat2x>(timing, group, signal, frames, counter);
     else
         groupPiece<Shape, Nat2x>(timing, group, signal, frames, counter);

@@ -46,28 +46,6 @@ ORVANE_HOT float largestLane(FloatVec<F> v)
     else return largestLane<F, Distance / 2>(maxLanes<F>(foldLanes<F, Distance>(v, std::make_index_sequence<F>{}), v));
 }
 
-// The pairs x[0 .. length) turned between left/right and mid/side in place,
-// D doubles (D / 2 pairs) at a time, the same arithmetic as turnMidSide.
-template <int D, std::size_t... I>
-ORVANE_HOT DoubleVec<D> turnPairs(DoubleVec<D> v, std::index_sequence<I...>)
-{
-    const DoubleVec<D> swapped = __builtin_shufflevector(v, v, int(I ^ 1)...);
-    const DoubleVec<D> sum = v + swapped;     // a + b in lane 0 of each pair
-    const DoubleVec<D> diff = swapped - v;    // a - b in lane 1 of each pair
-    return __builtin_shufflevector(sum, diff, int(I & 1 ? D + I : I)...) * splatTo<DoubleVec<D>>(kMidSideTurn);
-}
-
-template <int D>
-ORVANE_HOT void turnPass(Double2* x, int length)
-{
-    constexpr int kPairs = D / 2;
-    double* const lanes = reinterpret_cast<double*>(x);
-    int i = 0;
-    for (; i + kPairs <= length; i += kPairs)
-        storeVec(lanes + 2 * i, turnPairs<D>(loadVec<DoubleVec<D>>(lanes + 2 * i), std::make_index_sequence<D>{}));
-    for (; i < length; ++i) x[i] = turnMidSide(x[i]);
-}
-
 // Runs body(x, y) over `n` frames, F at a time: x holds the F values of each
 // input array, the body fills y for the first `Outputs` output arrays. The
 // body works on each frame alone and gathers maxima only, and no output array

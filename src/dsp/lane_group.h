@@ -88,6 +88,7 @@ struct Tables {
     alignas(64) double section[5][2 * kPairs]; // b0, b1, b2, a1, a2 per lane
     alignas(64) double live[2 * kPairs];       // 1 where the section runs
     alignas(64) double touch[2 * kPairs];      // 1 on the lanes the member works on
+    alignas(64) double turnIn[2 * kPairs];     // 1 where the member's pair is turned as it enters
     alignas(64) double state[2][2 * kPairs];   // z1, z2 per lane
     alignas(64) double detector[5][kPairs];    // per pair
     alignas(64) double detectorState[2][kPairs];
@@ -149,6 +150,7 @@ ORVANE_HOT void runLaneGroup(const BandTiming& timing, const BandGroup& group, D
     const bool tight = timing.design.tight;
 
     Tables t{};
+    bool anyTurn = false;
     for (int p = 0; p < kPairs; ++p) {
         t.member[p] = 1e9; // never busy
         for (int k = 0; k < 5; ++k) t.section[k][2 * p] = t.section[k][2 * p + 1] = k == 0 ? 1.0 : 0.0;
@@ -166,6 +168,8 @@ ORVANE_HOT void runLaneGroup(const BandTiming& timing, const BandGroup& group, D
         const BandRuntime& b = *m.band;
         t.member[p] = j;
         t.detectFrom[p] = detectFromOf(m);
+        t.turnIn[2 * p] = t.turnIn[2 * p + 1] = m.turnBefore ? 1.0 : 0.0;
+        anyTurn = anyTurn || m.turnBefore;
         tableSection(t, p, m);
         for (int c = 0; c < 2; ++c) {
             t.state[0][2 * p + c] = b.slots[0].z1[c];
@@ -197,11 +201,12 @@ ORVANE_HOT void runLaneGroup(const BandTiming& timing, const BandGroup& group, D
     }
 
     V c[5][P], z1[P], z2[P], pairMember[P];
-    Mask live[P], touch[P];
+    Mask live[P], touch[P], turnIn[P];
     for (int k = 0; k < P; ++k) {
         for (int i = 0; i < 5; ++i) c[i][k] = loadVec<V>(t.section[i] + k * Native);
         live[k] = loadVec<V>(t.live + k * Native) > 0.5;
         touch[k] = loadVec<V>(t.touch + k * Native) > 0.5;
+        turnIn[k] = loadVec<V>(t.turnIn + k * Native) > 0.5;
         z1[k] = loadVec<V>(t.state[0] + k * Native);
         z2[k] = loadVec<V>(t.state[1] + k * Native);
         V member;
@@ -334,10 +339,13 @@ ORVANE_HOT void runLaneGroup(const BandTiming& timing, const BandGroup& group, D
 
     // Vector k of the members' inputs at step s: the outputs of step
     // s - skew one pair on (`previous`), the chunk's sample s entering at
-    // pair `pad` (x, in every lane pair).
+    // pair `pad` (x, in every lane pair); turned for a member where the
+    // domain changes.
     const auto entering = [&](const V (&previous)[P], V x, int k) __attribute__((always_inline)) {
         const V shifted = shiftPair<Native>(k == 0 ? x : previous[k - 1], previous[k], lanes);
-        return entry[k] ? x : shifted;
+        const V in = entry[k] ? x : shifted;
+        if (__builtin_expect(!anyTurn, 1)) return in;
+        return turnIn[k] ? turnPairs<Native>(in, lanes) : in;
     };
     const auto sampleAt = [&](int s) __attribute__((always_inline)) {
         return broadcastPair<Native>(s < length ? signal[s] : Double2{});

@@ -13,6 +13,8 @@
 // a SIDE or RIGHT band lane 1 only; the other lane passes unchanged.
 #pragma once
 
+#include <utility>
+
 #include "dsp/band_runtime.h"
 #include "dsp/engine_settings.h"
 #include "dsp/simd.h"
@@ -42,6 +44,28 @@ ORVANE_HOT int laneRouteOf(int route)
 ORVANE_HOT Double2 turnMidSide(Double2 x)
 {
     return Double2{(x[0] + x[1]) * kMidSideTurn, (x[0] - x[1]) * kMidSideTurn};
+}
+
+// The D / 2 pairs of a vector turned, the same arithmetic as turnMidSide.
+template <int D, std::size_t... I>
+ORVANE_HOT DoubleVec<D> turnPairs(DoubleVec<D> v, std::index_sequence<I...>)
+{
+    const DoubleVec<D> swapped = __builtin_shufflevector(v, v, int(I ^ 1)...);
+    const DoubleVec<D> sum = v + swapped;     // a + b in lane 0 of each pair
+    const DoubleVec<D> diff = swapped - v;    // a - b in lane 1 of each pair
+    return __builtin_shufflevector(sum, diff, int(I & 1 ? D + I : I)...) * splatTo<DoubleVec<D>>(kMidSideTurn);
+}
+
+// The pairs x[0 .. length) turned in place, D doubles at a time.
+template <int D>
+ORVANE_HOT void turnPass(Double2* x, int length)
+{
+    constexpr int kPairs = D / 2;
+    double* const lanes = reinterpret_cast<double*>(x);
+    int i = 0;
+    for (; i + kPairs <= length; i += kPairs)
+        storeVec(lanes + 2 * i, turnPairs<D>(loadVec<DoubleVec<D>>(lanes + 2 * i), std::make_index_sequence<D>{}));
+    for (; i < length; ++i) x[i] = turnMidSide(x[i]);
 }
 
 // The band's section states made ready for `midSide` and `route`: a stereo
