@@ -1,5 +1,5 @@
 // Bands that need work frame by frame (dynamic bands with their detectors,
-// routes other than stereo, bands with skipped sections), run together as a
+// bands with skipped sections), on any route, run together as a
 // wavefront over the chunk: at step t, member j works on frame t - skew j. Each
 // band still sees its frames in order, each frame still meets the bands in
 // order, and each detector still reads the signal entering its band, so the

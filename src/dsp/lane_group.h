@@ -1,6 +1,7 @@
-// A group whose members each run at most one stereo section (dynamic bells
-// and shelves on the stereo route, static bands of one section) with the
-// members in vector lanes: a left and a right lane per member, eight members
+// A group whose members each run at most one section (dynamic bells and
+// shelves, static bands of one section, on any route) with the members in
+// vector lanes: a left and a right lane per member (a one-lane member works
+// on one of them and passes the other), eight members
 // in 16 doubles. The members run `skew` steps apart as in runBandGroup (one
 // update period), so that they all reach their update on the same step;
 // each step, every member's input is the output its predecessor gave skew
