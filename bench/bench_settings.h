@@ -1,7 +1,8 @@
 // The settings the benchmarks time, shared by the engine and the record
 // benchmarks: eight bells at the frequencies of the comparison with LSP's
 // Parametric Equalizer (Q 1, gains of 3 to 6 dB), all bands off, and the
-// heaviest setting (eight dynamic bells, TIGHT, NAT 2X, TUBE, MATCH).
+// heaviest setting (eight dynamic bells, TIGHT, NAT 2X, TUBE, MATCH); each
+// of the bell cases also with the even bands on MID and the odd ones on SIDE.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +12,7 @@
 
 namespace orvane {
 
-enum class BenchCase { AllOff, BellsZero, BellsNat2x, Heavy };
+enum class BenchCase { AllOff, BellsZero, BellsNat2x, Heavy, MidSideZero, HeavyMidSide };
 
 constexpr float kBenchBellHz[kBandCount] = {60, 128, 273, 581, 1240, 2640, 5630, 12000};
 
@@ -20,7 +21,9 @@ inline float benchBellGainDb(int band) { return 3.0f + 3.0f * static_cast<float>
 inline EngineSettings benchSettings(BenchCase which)
 {
     EngineSettings s;
-    s.natPhase = which == BenchCase::BellsNat2x || which == BenchCase::Heavy;
+    const bool heavy = which == BenchCase::Heavy || which == BenchCase::HeavyMidSide;
+    const bool midSide = which == BenchCase::MidSideZero || which == BenchCase::HeavyMidSide;
+    s.natPhase = which == BenchCase::BellsNat2x || heavy;
     s.tight = 1;
     if (which == BenchCase::AllOff) return s;
     for (int b = 0; b < kBandCount; ++b) {
@@ -30,12 +33,13 @@ inline EngineSettings benchSettings(BenchCase which)
         band.freq = kBenchBellHz[b];
         band.gain = benchBellGainDb(b);
         band.q = 1.0f;
-        if (which == BenchCase::Heavy) {
+        if (midSide) band.route = b % 2 == 0 ? kRouteMid : kRouteSide;
+        if (heavy) {
             band.dyn = -6.0f;
             band.thresh = -30.0f;
         }
     }
-    if (which == BenchCase::Heavy) {
+    if (heavy) {
         s.character = kCharacterTube;
         s.autoGain = 1;
     }

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 
 #include "plugin_host/record_session.h"
 
@@ -104,8 +105,19 @@ bool setParamValue(RecordPlugin& plugin, const std::string& name, double value, 
     return displayNumber(effect, index, shown) && std::fabs(shown - value) <= tolerance;
 }
 
-double timeBlocks(RecordPlugin& plugin, const std::vector<float>& inL, const std::vector<float>& inR,
-                  int blockFrames, int blocks)
+namespace {
+
+double threadCpuNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return 1e9 * static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec);
+}
+
+} // namespace
+
+FrameTimes timeBlocks(RecordPlugin& plugin, const std::vector<float>& inL, const std::vector<float>& inR,
+                      int blockFrames, int blocks)
 {
     static std::vector<float> outL, outR;
     outL.resize(static_cast<size_t>(blockFrames));
@@ -113,6 +125,7 @@ double timeBlocks(RecordPlugin& plugin, const std::vector<float>& inL, const std
     float* outputs[2] = {outL.data(), outR.data()};
     const size_t span = inL.size() / static_cast<size_t>(blockFrames) * static_cast<size_t>(blockFrames);
     size_t at = 0;
+    const double cpuStart = threadCpuNs();
     const auto start = std::chrono::steady_clock::now();
     for (int b = 0; b < blocks; ++b) {
         float* inputs[2] = {const_cast<float*>(inL.data() + at), const_cast<float*>(inR.data() + at)};
@@ -121,8 +134,9 @@ double timeBlocks(RecordPlugin& plugin, const std::vector<float>& inL, const std
         if (at + static_cast<size_t>(blockFrames) > span) at = 0;
     }
     const auto stop = std::chrono::steady_clock::now();
-    return std::chrono::duration<double, std::nano>(stop - start).count()
-           / (static_cast<double>(blocks) * blockFrames);
+    const double cpuStop = threadCpuNs();
+    const double frames = static_cast<double>(blocks) * blockFrames;
+    return {std::chrono::duration<double, std::nano>(stop - start).count() / frames, (cpuStop - cpuStart) / frames};
 }
 
 } // namespace orvane

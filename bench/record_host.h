@@ -41,9 +41,16 @@ bool setParamChoice(RecordPlugin& plugin, const std::string& name, const std::st
 // `tolerance`.
 bool setParamValue(RecordPlugin& plugin, const std::string& name, double value, double tolerance);
 
-// Nanoseconds per stereo frame of processing `blocks` blocks of `blockFrames`
-// from `inL`/`inR` (at least blocks * blockFrames frames, read block by block).
-double timeBlocks(RecordPlugin& plugin, const std::vector<float>& inL, const std::vector<float>& inR,
-                  int blockFrames, int blocks);
+// Nanoseconds per stereo frame, by the wall clock and by the calling
+// thread's CPU clock (which a shared machine's other work does not run).
+struct FrameTimes {
+    double wall = 0.0;
+    double cpu = 0.0;
+};
+
+// The times of processing `blocks` blocks of `blockFrames` from `inL`/`inR`
+// (at least blocks * blockFrames frames, read block by block).
+FrameTimes timeBlocks(RecordPlugin& plugin, const std::vector<float>& inL, const std::vector<float>& inR,
+                      int blockFrames, int blocks);
 
 } // namespace orvane

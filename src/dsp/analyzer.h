@@ -14,6 +14,7 @@
 #include <atomic>
 #include <complex>
 #include <cstdint>
+#include <cstring>
 
 namespace orvane {
 
@@ -23,6 +24,7 @@ constexpr int kSpectrumPoints = 128;
 
 static_assert(std::atomic<float>::is_always_lock_free, "analyzer capture must not lock");
 static_assert(std::atomic<uint32_t>::is_always_lock_free, "analyzer capture must not lock");
+static_assert(sizeof(std::atomic<float>) == sizeof(float), "the rings are stored in vectors of floats");
 
 // Shared between the audio thread (sole writer) and the editor thread (reader),
 // without a lock: elements are relaxed atomics, ringWrite is published with a
@@ -30,10 +32,10 @@ static_assert(std::atomic<uint32_t>::is_always_lock_free, "analyzer capture must
 // picture. ringWrite counts samples written and wraps at 2^32; the ring
 // position is ringWrite & (kAnalyzerRingSize - 1).
 struct AnalyzerRings {
-    std::atomic<float> preL[kAnalyzerRingSize];
-    std::atomic<float> preR[kAnalyzerRingSize];
-    std::atomic<float> postL[kAnalyzerRingSize];
-    std::atomic<float> postR[kAnalyzerRingSize];
+    alignas(64) std::atomic<float> preL[kAnalyzerRingSize];
+    alignas(64) std::atomic<float> preR[kAnalyzerRingSize];
+    alignas(64) std::atomic<float> postL[kAnalyzerRingSize];
+    alignas(64) std::atomic<float> postR[kAnalyzerRingSize];
     std::atomic<uint32_t> ringWrite;
 };
 
@@ -56,30 +58,48 @@ inline void captureAnalyzerSample(AnalyzerRings& rings, float preL, float preR, 
     rings.ringWrite.store(w + 1u, std::memory_order_release);
 }
 
-// Audio thread only: the same for `count` consecutive samples, publishing the
-// new ringWrite once at the end. Taken in stretches that do not wrap, so each
-// is a plain loop of four loads and four stores per sample.
-inline void captureAnalyzerSamples(AnalyzerRings& rings, const float* preL, const float* preR,
-                                   const float* postL, const float* postR, int count)
+// Audio thread only: stores `count` floats at `to`, inside one ring. Each
+// float is written whole, as a relaxed atomic store writes it: the 16-byte
+// aligned middle four at a time, the ends one by one. The vector stores are
+// assembly, so that neither the compiler nor the thread sanitizer takes them
+// for plain writes racing the editor's relaxed loads; Vex picks the AVX
+// encoding for the AVX kernels, so that their code never switches encodings.
+template <bool Vex>
+__attribute__((always_inline)) inline void storeRingFloats(std::atomic<float>* to, const float* from, int count)
+{
+    typedef float Float4 __attribute__((vector_size(16)));
+    struct alignas(16) RingQuad {
+        float at[4];
+    };
+    int i = 0;
+    for (; i < count && (reinterpret_cast<uintptr_t>(to + i) & 15u) != 0; ++i)
+        to[i].store(from[i], std::memory_order_relaxed);
+    for (; i + 4 <= count; i += 4) {
+        Float4 quad;
+        std::memcpy(&quad, from + i, sizeof quad);
+        RingQuad* const target = reinterpret_cast<RingQuad*>(to + i);
+        if constexpr (Vex) asm volatile("vmovaps %1, %0" : "=m"(*target) : "x"(quad));
+        else asm volatile("movaps %1, %0" : "=m"(*target) : "x"(quad));
+    }
+    for (; i < count; ++i) to[i].store(from[i], std::memory_order_relaxed);
+}
+
+// Audio thread only: the same as captureAnalyzerSample for `count`
+// consecutive samples, publishing the new ringWrite once at the end. Taken
+// in stretches that do not wrap, each ring copied in vectors.
+template <bool Vex>
+__attribute__((always_inline)) inline void captureAnalyzerSamples(AnalyzerRings& rings, const float* preL,
+                                                                  const float* preR, const float* postL,
+                                                                  const float* postR, int count)
 {
     const uint32_t w = rings.ringWrite.load(std::memory_order_relaxed);
     for (int done = 0; done < count;) {
         const int j = static_cast<int>((w + static_cast<uint32_t>(done)) & uint32_t(kAnalyzerRingSize - 1));
         const int stretch = std::min(count - done, kAnalyzerRingSize - j);
-        std::atomic<float>* const pl = rings.preL + j;
-        std::atomic<float>* const pr = rings.preR + j;
-        std::atomic<float>* const ol = rings.postL + j;
-        std::atomic<float>* const orr = rings.postR + j;
-        const float* const a = preL + done;
-        const float* const b = preR + done;
-        const float* const c = postL + done;
-        const float* const d = postR + done;
-        for (int i = 0; i < stretch; ++i) {
-            pl[i].store(a[i], std::memory_order_relaxed);
-            pr[i].store(b[i], std::memory_order_relaxed);
-            ol[i].store(c[i], std::memory_order_relaxed);
-            orr[i].store(d[i], std::memory_order_relaxed);
-        }
+        storeRingFloats<Vex>(rings.preL + j, preL + done, stretch);
+        storeRingFloats<Vex>(rings.preR + j, preR + done, stretch);
+        storeRingFloats<Vex>(rings.postL + j, postL + done, stretch);
+        storeRingFloats<Vex>(rings.postR + j, postR + done, stretch);
         done += stretch;
     }
     rings.ringWrite.store(w + static_cast<uint32_t>(count), std::memory_order_release);

@@ -67,21 +67,13 @@ ORVANE_HOT Double2 runStereoSections(BandRuntime& band, Double2 x)
     return x;
 }
 
-// The band's active sections on the pair by route. A band without active
-// sections is transparent (no mid/side encode either).
-ORVANE_HOT Double2 runBandSections(BandRuntime& band, int route, Double2 x)
+// The band's active sections on the pair by the lanes it touches in its
+// domain (mid_side_domain.h); the other lane passes unchanged.
+ORVANE_HOT Double2 runBandSections(BandRuntime& band, int laneRoute, Double2 x)
 {
     const int n = band.activeSections;
     if (n == 0) return x;
-    switch (route) {
-    case kRouteMid:
-    case kRouteSide: {
-        double m = (x[0] + x[1]) * kSqrtHalf;
-        double s = (x[0] - x[1]) * kSqrtHalf;
-        if (route == kRouteMid) m = runSlotSections<0>(band, m);
-        else s = runSlotSections<1>(band, s);
-        return Double2{(m + s) * kSqrtHalf, (m - s) * kSqrtHalf};
-    }
+    switch (laneRoute) {
     case kRouteLeft: return Double2{runSlotSections<0>(band, x[0]), x[1]};
     case kRouteRight: return Double2{x[0], runSlotSections<1>(band, x[1])};
     default:

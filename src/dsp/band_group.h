@@ -1,5 +1,5 @@
 // Bands that need work frame by frame (dynamic bands with their detectors,
-// routes other than stereo, bands with skipped sections), run together as a
+// bands with skipped sections), on any route, run together as a
 // wavefront over the chunk: at step t, member j works on frame t - skew j. Each
 // band still sees its frames in order, each frame still meets the bands in
 // order, and each detector still reads the signal entering its band, so the
@@ -17,6 +17,7 @@
 #include "dsp/band_runtime.h"
 #include "dsp/dynamic_lanes.h"
 #include "dsp/dynamics.h"
+#include "dsp/mid_side_domain.h"
 
 namespace orvane {
 
@@ -24,8 +25,10 @@ struct GroupMember {
     BandRuntime* band;
     const BandSettings* settings;
     std::atomic<float>* display;
-    int route;
+    int route;     // the lanes it touches: kRouteStereo, kRouteLeft (lane 0) or kRouteRight (lane 1)
     bool dynamic;
+    bool midSide;    // the pair it meets is in mid/side
+    bool turnBefore; // the pair is turned between left/right and mid/side as it enters
 };
 
 struct BandGroup {
@@ -40,7 +43,7 @@ struct BandTiming {
     uint32_t phaseMask = 7; // an update where (sample counter & mask) == 0
 };
 
-// The band's live sections on one pair, with the route known at compile time.
+// The band's live sections on one pair, with the lanes known at compile time.
 template <int Route>
 ORVANE_HOT Double2 runRoutedSections(BandRuntime& band, Double2 x)
 {
@@ -48,13 +51,11 @@ ORVANE_HOT Double2 runRoutedSections(BandRuntime& band, Double2 x)
     return runStereoSections(band, x);
 }
 
-// The member's route as a compile-time constant for body(route).
+// The member's lanes as a compile-time constant for body(route).
 template <class Body>
 ORVANE_HOT void withRoute(int route, Body body)
 {
     switch (route) {
-    case kRouteMid: body(std::integral_constant<int, kRouteMid>{}); break;
-    case kRouteSide: body(std::integral_constant<int, kRouteSide>{}); break;
     case kRouteLeft: body(std::integral_constant<int, kRouteLeft>{}); break;
     case kRouteRight: body(std::integral_constant<int, kRouteRight>{}); break;
     default: body(std::integral_constant<int, kRouteStereo>{}); break;
@@ -65,7 +66,7 @@ ORVANE_HOT void withRoute(int route, Body body)
 ORVANE_HOT void memberDetector(const BandTiming& timing, const GroupMember& m, const Double2* x)
 {
     withRoute(m.route, [&](auto route) __attribute__((always_inline)) {
-        followDetector(*m.band, *timing.envelope, detectorInput<decltype(route)::value>(x[0]));
+        followDetector(*m.band, *timing.envelope, detectorInput<decltype(route)::value>(x[0], m.midSide));
     });
 }
 
@@ -80,11 +81,21 @@ ORVANE_HOT void memberSections(const GroupMember& m, Double2* x)
     });
 }
 
+// The member's frame turned as it enters, where the domain changes at it.
+template <bool Nat2x>
+ORVANE_HOT void memberTurn(const GroupMember& m, Double2* x)
+{
+    if (!m.turnBefore) return;
+    x[0] = turnMidSide(x[0]);
+    if (Nat2x) x[1] = turnMidSide(x[1]);
+}
+
 // One member on one frame; `sample` is the frame's value of the sample
 // counter.
 template <bool Nat2x>
 ORVANE_HOT void memberFrame(const BandTiming& timing, const GroupMember& m, Double2* x, uint32_t sample)
 {
+    memberTurn<Nat2x>(m, x);
     if (m.dynamic) {
         memberDetector(timing, m, x);
         if ((sample & timing.phaseMask) == 0) updateDynamicOffset(*m.band, *m.settings, timing.design, *m.display);
@@ -128,6 +139,7 @@ ORVANE_HOT void runBandGroup(const BandTiming& timing, const BandGroup& group, D
         int count = 0;
         for (int j = first; j <= last; ++j) {
             const GroupMember& m = group.members[j];
+            memberTurn<Nat2x>(m, signal + kSub * (t - skew * j));
             if (!m.dynamic) continue;
             memberDetector(timing, m, signal + kSub * (t - skew * j));
             lanes[count++] = {m.band, m.settings, m.display};

@@ -3,8 +3,8 @@
 //
 //   sections[0..activeSections-1]  designed coefficients, run in order
 //   packed[i]                      the same, each coefficient in both lanes
-//   slots[i].z1, z2                lane 0 the left slot (also MID and LEFT),
-//                                  lane 1 the right slot (also SIDE and RIGHT)
+//   slots[i].z1, z2                lane 0 the left or mid slot (MID, LEFT),
+//                                  lane 1 the right or side slot (SIDE, RIGHT)
 #pragma once
 
 #include "dsp/biquad.h"
@@ -38,6 +38,7 @@ struct BandRuntime {
     double powerEnv = 0.0;     // smoothed power of the detector signal
     double absEnv = 0.0;       // smoothed absolute value of the detector signal
     double dynOffsetDb = 0.0;  // current dynamic offset, used by every design
+    bool slotsMidSide = false; // the section states are those of a mid/side pair
 };
 
 // Designs the band with `offsetDb` into its own sections; state is untouched.

@@ -172,12 +172,16 @@ ORVANE_KERNEL_PIECE void groupPiece(const BandTiming& timing, const BandGroup& g
     runBandGroup<Shape::kDoubles, Nat2x>(timing, group, signal, frames, counter);
 }
 
-// A group of several members that fit the lanes runs in them (wide levels).
+// A group of four or more members that fit the lanes runs in them (wide
+// levels; the lanes cost the same for fewer, which go faster member by member),
+// unless the chunk is shorter than the lanes' fill and drain (the members
+// one update period apart), which would be most of its steps.
 template <class Shape, bool Nat2x>
 ORVANE_HOT void runGroupStage(const BandTiming& timing, const BandGroup& group, Double2* signal, int frames,
                               uint32_t counter)
 {
-    if (Shape::kDoubles >= 4 && group.count >= 2 && fitsLaneGroup(group))
+    const int fill = static_cast<int>(timing.phaseMask + 1) * (group.count - 1);
+    if (Shape::kDoubles >= 4 && group.count >= 4 && frames >= fill && fitsLaneGroup(group))
         laneGroupPiece<Shape, Nat2x>(timing, group, signal, frames, counter);
     else
         groupPiece<Shape, Nat2x>(timing, group, signal, frames, counter);
@@ -204,6 +208,18 @@ ORVANE_KERNEL_PIECE void runStages(EngineAudio& audio, const FirstSource& first,
         const bool isLast = k == plan.stageCount - 1;
         if (stage.run) {
             runStageBetween<Shape>(*stage.run, first, last, buffers, current, isLast, length, missed);
+            continue;
+        }
+        if (!stage.group) { // a turn, fused with the pass that takes the input or gives the output
+            if (current < 0) {
+                passStage<Shape>(TurningSource<FirstSource>{first}, PairSink{buffers[0]}, length, missed);
+                current = 0;
+                if (isLast) passStage<Shape>(PairSource{buffers[current]}, last, length, missed);
+            } else if (isLast) {
+                passStage<Shape>(PairSource{buffers[current]}, TurningSink<LastSink>{last}, length, missed);
+            } else {
+                turnPass<Shape::kDoubles>(buffers[current], length);
+            }
             continue;
         }
         if (current < 0) {
@@ -360,7 +376,7 @@ ORVANE_HOT void processFramesWith(EqEngine& engine, const float* inL, const floa
             std::memcpy(outL + at, resultL, sizeof(float) * static_cast<size_t>(n));
             std::memcpy(outR + at, resultR, sizeof(float) * static_cast<size_t>(n));
         }
-        captureAnalyzerSamples(engine.rings, s.inL, s.inR, resultL, resultR, n);
+        captureAnalyzerSamples<(Shape::kDoubles > 2)>(engine.rings, s.inL, s.inR, resultL, resultR, n);
     }
 }
 

@@ -4,13 +4,14 @@
 #include <cmath>
 
 #include "dsp/engine_audio.h"
+#include "dsp/mid_side_domain.h"
 
 namespace orvane {
 
 namespace {
 
 // Appends the band's sections to the open run, opening new runs as needed.
-void appendToRun(BlockPlan& plan, BandRuntime& band, int runWidth)
+void appendToRun(BlockPlan& plan, BandRuntime& band, int laneRoute, int runWidth)
 {
     for (int i = 0; i < band.activeSections; ++i) {
         ChainStage* open = plan.stageCount > 0 ? &plan.stages[plan.stageCount - 1] : nullptr;
@@ -21,7 +22,9 @@ void appendToRun(BlockPlan& plan, BandRuntime& band, int runWidth)
             plan.stages[plan.stageCount++] = ChainStage{run, nullptr};
         }
         run->coeffs[run->sections] = &band.packed[i];
+        run->plain[run->sections] = &band.sections[i];
         run->slots[run->sections] = &band.slots[i];
+        run->laneRoutes[run->sections] = laneRoute;
         ++run->sections;
     }
 }
@@ -36,6 +39,17 @@ void appendToGroup(BlockPlan& plan, const GroupMember& member)
         plan.stages[plan.stageCount++] = ChainStage{nullptr, group};
     }
     group->members[group->count++] = member;
+}
+
+// Whether the last stage is a group that the next member may join.
+bool openGroup(const BlockPlan& plan)
+{
+    return plan.stageCount > 0 && plan.stages[plan.stageCount - 1].group != nullptr;
+}
+
+void appendTurn(BlockPlan& plan)
+{
+    plan.stages[plan.stageCount++] = ChainStage{nullptr, nullptr};
 }
 
 } // namespace
@@ -59,20 +73,35 @@ void buildBlockPlan(BlockPlan& plan, EngineAudio& audio, EngineReadouts& readout
     plan.stageCount = 0;
     plan.runCount = 0;
     plan.groupCount = 0;
+    bool midSide = false; // the domain of the signal
+    int turnsDue = 0;     // turns before the next band's sections
     for (int b = 0; b < kBandCount; ++b) {
         const BandSettings& settings = s.bands[b];
         BandRuntime& band = audio.bands[b];
         const bool dynamic = isDynamicBand(settings);
         if (!settings.on) continue;
+        const bool bandMidSide = bandInMidSide(midSide, settings.route);
+        if (bandMidSide != midSide) ++turnsDue;
+        midSide = bandMidSide;
+        prepareBandSlots(band, midSide, settings.route);
         if (!dynamic && !plan.bypass && !plan.solo)
             settleStaticBand(band, settings, plan.timing.design, readouts.dynGainDb[b]);
         if (!dynamic && band.activeSections == 0) continue; // transparent
-        if (!dynamic && settings.route == kRouteStereo && !band.anyBypassed) {
-            appendToRun(plan, band, runWidth);
+        const int lanes = laneRouteOf(settings.route);
+        const bool grouped = dynamic || band.anyBypassed;
+        // A single turn between two members of a group is taken by the
+        // member as its frame enters, so that the group stays one.
+        const bool turnInGroup = grouped && turnsDue == 1 && openGroup(plan);
+        for (; turnsDue > 0 && !turnInGroup; --turnsDue) appendTurn(plan);
+        if (!grouped) {
+            appendToRun(plan, band, lanes, runWidth);
             continue;
         }
-        appendToGroup(plan, GroupMember{&band, &settings, &readouts.dynGainDb[b], settings.route, dynamic});
+        appendToGroup(plan, GroupMember{&band, &settings, &readouts.dynGainDb[b], lanes, dynamic, midSide, turnInGroup});
+        turnsDue = 0;
     }
+    for (; turnsDue > 0; --turnsDue) appendTurn(plan);
+    if (midSide) appendTurn(plan);
     for (int r = 0; r < plan.runCount; ++r) layoutRunLanes(plan.runs[r], vectorDoubles);
     plan.stale = false;
 }

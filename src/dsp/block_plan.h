@@ -1,12 +1,15 @@
 // What the block driver decides once per settings record rather than once
 // per block or sample: which bands run how, and the block-wide values.
 //
-//   bands in chain order ──▶ stages:  [run: stereo sections of static bands]
-//                                     [group: bands taken frame by frame]  ...
+//   bands in chain order ──▶ stages:  [run: sections of static bands]
+//                                     [group: bands taken frame by frame]
+//                                     [turn: left/right <-> mid/side]  ...
 //
 // A run holds up to the run width of the kernel level (the sections that fit
 // its registers); a group holds the bands that need per-frame work (dynamic
-// bands, routes other than stereo, bands with skipped sections).
+// bands, bands with skipped sections). A turn stands where the signal's
+// domain changes (mid_side_domain.h): before the first of a run of bands in
+// mid/side, and after its last.
 #pragma once
 
 #include <atomic>
@@ -21,14 +24,15 @@
 
 namespace orvane {
 
-// One step of the chain: a wavefront run or a band group.
+// One step of the chain: a wavefront run, a band group, or (neither) the
+// signal turned between left/right and mid/side.
 struct ChainStage {
     WavefrontRun* run;
     BandGroup* group;
 };
 
 constexpr int kMaxRuns = kBandCount * kMaxSections;
-constexpr int kMaxStages = 2 * kBandCount + kMaxRuns;
+constexpr int kMaxStages = 3 * kBandCount + kMaxRuns + 1;
 
 struct BlockPlan {
     const EngineSettings* settings = nullptr;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "dsp/mid_side_domain.h"
 #include "dsp/simd.h"
 #include "dsp/stereo_halfband.h"
 #include "dsp/stereo_wavefront.h"
@@ -541,6 +542,42 @@ ORVANE_HOT auto exactTwinOf(const T& x)
     if constexpr (T::kWatched) return x.exactTwin();
     else return x;
 }
+
+// A source whose samples are turned between left/right and mid/side on the
+// way (the chain's first turn, fused with the pass that takes its input).
+template <class Source>
+struct TurningSource {
+    static constexpr int kHead = Source::kHead, kTail = Source::kTail;
+    static constexpr bool kFramed = Source::kFramed;
+    static constexpr bool kWatched = Source::kWatched;
+    mutable Source source; // some sources advance their pipes as they are read
+    template <bool Ramp, int Parity = -1>
+    ORVANE_HOT Double2 at(int t) const
+    {
+        return turnMidSide(pairOf(source.template at<Ramp, Parity>(t)));
+    }
+    bool exact() const { return source.exact(); }
+    void commit() { source.commit(); }
+    auto exactTwin() const { return TurningSource<decltype(exactTwinOf(source))>{exactTwinOf(source)}; }
+};
+
+// A sink that takes its samples turned (the chain's last turn, fused with
+// the pass that gives its output).
+template <class Sink>
+struct TurningSink {
+    static constexpr int kHead = Sink::kHead;
+    static constexpr bool kFramed = Sink::kFramed;
+    static constexpr bool kWatched = Sink::kWatched;
+    mutable Sink sink;
+    template <bool Ramp, int Parity = -1, class Vec>
+    ORVANE_HOT void put(int i, Vec v) const
+    {
+        sink.template put<Ramp, Parity>(i, turnMidSide(lastPair(v)));
+    }
+    bool exact() const { return sink.exact(); }
+    void commit() { sink.commit(); }
+    auto exactTwin() const { return TurningSink<decltype(exactTwinOf(sink))>{exactTwinOf(sink)}; }
+};
 
 // A stage of no sections: the source straight into the sink. Returns false,
 // with nothing committed, when a watched pipe needed its flush.

@@ -44,17 +44,18 @@ struct DesignContext {
     bool tight = true;
 };
 
-// The detector's input from the pair entering the band, by route.
-template <int Route>
-ORVANE_HOT double detectorInput(Double2 pair)
+// The detector's input from the pair entering the band, by the lanes the
+// band touches in its domain (mid_side_domain.h): lane 0 or lane 1 itself;
+// for a stereo band the mid, (l + r) / 2, which in the mid/side domain is
+// m sqrt(1/2).
+template <int LaneRoute>
+ORVANE_HOT double detectorInput(Double2 pair, bool midSide)
 {
     constexpr double kSqrtHalf = 0.7071067811865476;
-    switch (Route) {
-    case kRouteMid: return (pair[0] + pair[1]) * kSqrtHalf;
-    case kRouteSide: return (pair[0] - pair[1]) * kSqrtHalf;
+    switch (LaneRoute) {
     case kRouteLeft: return pair[0];
     case kRouteRight: return pair[1];
-    default: return (pair[0] + pair[1]) * 0.5;
+    default: return midSide ? pair[0] * kSqrtHalf : (pair[0] + pair[1]) * 0.5;
     }
 }
 

@@ -1,6 +1,7 @@
-// A group whose members each run at most one stereo section (dynamic bells
-// and shelves on the stereo route, static bands of one section) with the
-// members in vector lanes: a left and a right lane per member, eight members
+// A group whose members each run at most one section (dynamic bells and
+// shelves, static bands of one section, on any route) with the members in
+// vector lanes: a left and a right lane per member (a one-lane member works
+// on one of them and passes the other), eight members
 // in 16 doubles. The members run `skew` steps apart as in runBandGroup (one
 // update period), so that they all reach their update on the same step;
 // each step, every member's input is the output its predecessor gave skew
@@ -26,17 +27,17 @@
 #include <utility>
 
 #include "dsp/band_group.h"
+#include "dsp/mid_side_domain.h"
 
 namespace orvane {
 
-// Whether every member of the group fits the lanes: the stereo route, and a
+// Whether every member of the group fits the lanes: a
 // section count that stays at most one (dynamic bells and shelves redesign
 // into one section or none).
 ORVANE_HOT bool fitsLaneGroup(const BandGroup& group)
 {
     for (int j = 0; j < group.count; ++j) {
         const GroupMember& m = group.members[j];
-        if (m.route != kRouteStereo) return false;
         if (m.dynamic) {
             const int shape = m.settings->shape;
             if (shape != kShapeBell && shape != kShapeLowShelf && shape != kShapeHighShelf) return false;
@@ -87,22 +88,40 @@ ORVANE_HOT M swapPairs(M m, std::index_sequence<I...>)
 struct Tables {
     alignas(64) double section[5][2 * kPairs]; // b0, b1, b2, a1, a2 per lane
     alignas(64) double live[2 * kPairs];       // 1 where the section runs
+    alignas(64) double touch[2 * kPairs];      // 1 on the lanes the member works on
+    alignas(64) double turnIn[2 * kPairs];     // 1 where the member's pair is turned as it enters
     alignas(64) double state[2][2 * kPairs];   // z1, z2 per lane
     alignas(64) double detector[5][kPairs];    // per pair
     alignas(64) double detectorState[2][kPairs];
     alignas(64) double envelope[2][kPairs];    // power, magnitude
     alignas(64) double dynamic[kPairs];        // 1 for a dynamic member
     alignas(64) double member[kPairs];         // member index, or far out for the pad
+    alignas(64) double detectFrom[kPairs];     // the detector's input: kDetect...
 };
 
-// A member's section (its coefficients, and whether it runs) into its lanes.
-ORVANE_HOT void tableSection(Tables& t, int p, const BandRuntime& band)
+// A member's detector input from its pair (a, b), by the lanes it works on
+// (detectorInput): (a + b) / 2, a sqrt(1/2) (a stereo band in mid/side), a or b.
+constexpr double kDetectMid = 0.0, kDetectMidOfMidSide = 1.0, kDetectLaneZero = 2.0, kDetectLaneOne = 3.0;
+
+ORVANE_HOT double detectFromOf(const GroupMember& m)
 {
-    const BiquadCoeffs& c = band.sections[0];
-    const bool live = band.activeSections >= 1 && !c.bypassed;
+    if (m.route == kRouteLeft) return kDetectLaneZero;
+    if (m.route == kRouteRight) return kDetectLaneOne;
+    return m.midSide ? kDetectMidOfMidSide : kDetectMid;
+}
+
+// A member's section (its coefficients, and on which of its lanes it runs)
+// into its lanes; a lane the member does not work on passes its input.
+ORVANE_HOT void tableSection(Tables& t, int p, const GroupMember& m)
+{
+    const BiquadCoeffs& c = m.band->sections[0];
+    const bool live = m.band->activeSections >= 1 && !c.bypassed;
     const double values[5] = {c.b0, c.b1, c.b2, c.a1, c.a2};
     for (int k = 0; k < 5; ++k) t.section[k][2 * p] = t.section[k][2 * p + 1] = values[k];
-    t.live[2 * p] = t.live[2 * p + 1] = live ? 1.0 : 0.0;
+    t.touch[2 * p] = m.route != kRouteRight ? 1.0 : 0.0;
+    t.touch[2 * p + 1] = m.route != kRouteLeft ? 1.0 : 0.0;
+    t.live[2 * p] = live ? t.touch[2 * p] : 0.0;
+    t.live[2 * p + 1] = live ? t.touch[2 * p + 1] : 0.0;
 }
 
 } // namespace lane_group
@@ -132,6 +151,7 @@ ORVANE_HOT void runLaneGroup(const BandTiming& timing, const BandGroup& group, D
     const bool tight = timing.design.tight;
 
     Tables t{};
+    bool anyTurn = false;
     for (int p = 0; p < kPairs; ++p) {
         t.member[p] = 1e9; // never busy
         for (int k = 0; k < 5; ++k) t.section[k][2 * p] = t.section[k][2 * p + 1] = k == 0 ? 1.0 : 0.0;
@@ -148,7 +168,10 @@ ORVANE_HOT void runLaneGroup(const BandTiming& timing, const BandGroup& group, D
         const GroupMember& m = group.members[j];
         const BandRuntime& b = *m.band;
         t.member[p] = j;
-        tableSection(t, p, b);
+        t.detectFrom[p] = detectFromOf(m);
+        t.turnIn[2 * p] = t.turnIn[2 * p + 1] = m.turnBefore ? 1.0 : 0.0;
+        anyTurn = anyTurn || m.turnBefore;
+        tableSection(t, p, m);
         for (int c = 0; c < 2; ++c) {
             t.state[0][2 * p + c] = b.slots[0].z1[c];
             t.state[1][2 * p + c] = b.slots[0].z2[c];
@@ -179,10 +202,12 @@ ORVANE_HOT void runLaneGroup(const BandTiming& timing, const BandGroup& group, D
     }
 
     V c[5][P], z1[P], z2[P], pairMember[P];
-    Mask live[P];
+    Mask live[P], touch[P], turnIn[P];
     for (int k = 0; k < P; ++k) {
         for (int i = 0; i < 5; ++i) c[i][k] = loadVec<V>(t.section[i] + k * Native);
         live[k] = loadVec<V>(t.live + k * Native) > 0.5;
+        touch[k] = loadVec<V>(t.touch + k * Native) > 0.5;
+        turnIn[k] = loadVec<V>(t.turnIn + k * Native) > 0.5;
         z1[k] = loadVec<V>(t.state[0] + k * Native);
         z2[k] = loadVec<V>(t.state[1] + k * Native);
         V member;
@@ -190,7 +215,7 @@ ORVANE_HOT void runLaneGroup(const BandTiming& timing, const BandGroup& group, D
         pairMember[k] = member;
     }
     V dc[5][Q], dz1[Q], dz2[Q], power[Q], magnitude[Q], member[Q], thresh[Q], range[Q], offset[Q];
-    Mask dynamic[Q], rbj[Q];
+    Mask dynamic[Q], rbj[Q], fromMidSide[Q], fromZero[Q], fromOne[Q];
     BellInputs<V> bell[Q];
     for (int q = 0; q < Q; ++q) {
         const int at = q * Native;
@@ -200,6 +225,10 @@ ORVANE_HOT void runLaneGroup(const BandTiming& timing, const BandGroup& group, D
         power[q] = loadVec<V>(t.envelope[0] + at);
         magnitude[q] = loadVec<V>(t.envelope[1] + at);
         dynamic[q] = loadVec<V>(t.dynamic + at) > 0.5;
+        const V from = loadVec<V>(t.detectFrom + at);
+        fromMidSide[q] = from == splatTo<V>(kDetectMidOfMidSide);
+        fromZero[q] = from == splatTo<V>(kDetectLaneZero);
+        fromOne[q] = from == splatTo<V>(kDetectLaneOne);
         member[q] = loadVec<V>(t.member + at);
         thresh[q] = loadVec<V>(tableThresh + at);
         range[q] = loadVec<V>(tableRange + at);
@@ -223,7 +252,11 @@ ORVANE_HOT void runLaneGroup(const BandTiming& timing, const BandGroup& group, D
     for (int q = 0; q < Q; ++q) designed[q] = finalActive[q] = finalBypassed[q] = Mask{};
     int dueAt = -1;
 
-    V ring[kMaxSkew][P] = {};
+    // The outputs of the last skew steps; the first skew steps read zeros
+    // (only those slots are read before they are written).
+    V ring[kMaxSkew][P];
+    for (int s = 0; s < skew; ++s)
+        for (int k = 0; k < P; ++k) ring[s][k] = V{};
 
     // Member j is busy at step s when 0 <= s - skew j < length.
     const auto busyAt = [&](V s, V m) __attribute__((always_inline)) {
@@ -307,10 +340,13 @@ ORVANE_HOT void runLaneGroup(const BandTiming& timing, const BandGroup& group, D
 
     // Vector k of the members' inputs at step s: the outputs of step
     // s - skew one pair on (`previous`), the chunk's sample s entering at
-    // pair `pad` (x, in every lane pair).
+    // pair `pad` (x, in every lane pair); turned for a member where the
+    // domain changes.
     const auto entering = [&](const V (&previous)[P], V x, int k) __attribute__((always_inline)) {
         const V shifted = shiftPair<Native>(k == 0 ? x : previous[k - 1], previous[k], lanes);
-        return entry[k] ? x : shifted;
+        const V in = entry[k] ? x : shifted;
+        if (__builtin_expect(!anyTurn, 1)) return in;
+        return turnIn[k] ? turnPairs<Native>(in, lanes) : in;
     };
     const auto sampleAt = [&](int s) __attribute__((always_inline)) {
         return broadcastPair<Native>(s < length ? signal[s] : Double2{});
@@ -327,8 +363,10 @@ ORVANE_HOT void runLaneGroup(const BandTiming& timing, const BandGroup& group, D
         Mask go[Q];
         for (int q = 0; q < Q; ++q) {
             const V pairs[2] = {entering(previous, x, 2 * q), entering(previous, x, 2 * q + 1)};
-            const V d = (everyOther<Native, 0>(pairs[0], pairs[1], lanes)
-                         + everyOther<Native, 1>(pairs[0], pairs[1], lanes)) * 0.5;
+            const V a = everyOther<Native, 0>(pairs[0], pairs[1], lanes);
+            const V b = everyOther<Native, 1>(pairs[0], pairs[1], lanes);
+            const V mid = fromMidSide[q] ? a * kMidSideTurn : (a + b) * 0.5;
+            const V d = fromZero[q] ? a : fromOne[q] ? b : mid;
             V y = dc[0][q] * d + dz1[q];
             V n1 = dc[1][q] * d - dc[3][q] * y + dz2[q];
             V n2 = dc[2][q] * d - dc[4][q] * y;
@@ -371,7 +409,7 @@ ORVANE_HOT void runLaneGroup(const BandTiming& timing, const BandGroup& group, D
             };
             const Mask changed = spread(dueChanged[q]);
             for (int i = 0; i < 5; ++i) c[i][k] = changed ? spread(due[i][q]) : c[i][k];
-            live[k] = changed ? spread(dueActive[q] & ~dueBypassed[q]) : live[k];
+            live[k] = changed ? spread(dueActive[q] & ~dueBypassed[q]) & touch[k] : live[k];
         }
         for (int q = 0; q < Q; ++q) {
             finalActive[q] = dueChanged[q] ? dueActive[q] : finalActive[q];

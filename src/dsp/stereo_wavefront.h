@@ -38,18 +38,23 @@ namespace orvane {
 
 constexpr int kMaxRunSections = 8;
 
-// Consecutive stereo sections of static bands: at most the run width of the
+// Consecutive sections of static bands: at most the run width of the
 // kernel level in use (block_plan.h), with their coefficients and states
 // also laid out in the lanes of that level's vectors (layoutRunLanes), ready
-// to load. While a plan holds the run, its lanes hold the sections' states;
-// storeRunStates hands them back to the bands' slots.
+// to load. A section of a one-lane band (MID, SIDE, LEFT, RIGHT in its
+// domain) works on that lane; its other lane passes the sample unchanged
+// and keeps a zero state. While a plan holds the run, its lanes hold the
+// sections' states; storeRunStates hands them back to the bands' slots.
 struct WavefrontRun {
     const PackedSection* coeffs[kMaxRunSections];
+    const BiquadCoeffs* plain[kMaxRunSections] = {}; // the same, for one lane
     SectionSlots* slots[kMaxRunSections];
+    int laneRoutes[kMaxRunSections] = {}; // kRouteStereo, kRouteLeft (lane 0) or kRouteRight (lane 1)
     int sections = 0;
     int pad = 0; // unused lane pairs in front of section 0
-    alignas(64) double coeffLanes[5][2 * kMaxRunSections]; // b0, b1, b2, a1, a2 per lane
+    alignas(64) double coeffLanes[5][2 * kMaxRunSections]; // b0, b1, b2, a1, a2 per lane, 0 where idle
     alignas(64) double sectionLanes[2 * kMaxRunSections];  // section index per lane, -1 in the pad
+    alignas(64) double touchLanes[2 * kMaxRunSections];    // 1 where a section works, 0 where it passes
     alignas(64) double stateLanes[2][2 * kMaxRunSections]; // z1, z2 per lane, 0 in the pad
 };
 
@@ -102,6 +107,7 @@ struct WavefrontLanes {
     Vec b0[V], b1[V], b2[V], a1[V], a2[V];
     Vec z1[V], z2[V], y[V];
     Vec section[V]; // section index per lane; negative for pad lanes
+    Mask touch[V];  // lanes whose section works; the others pass their input
     const double* coeffLanes;
     int sections;
 
@@ -114,6 +120,7 @@ struct WavefrontLanes {
             a1[v] = loadVec<Vec>(run.coeffLanes[3] + v * W);
             a2[v] = loadVec<Vec>(run.coeffLanes[4] + v * W);
             section[v] = loadVec<Vec>(run.sectionLanes + v * W);
+            touch[v] = loadVec<Vec>(run.touchLanes + v * W) != Vec{};
             z1[v] = loadVec<Vec>(run.stateLanes[0] + v * W);
             z2[v] = loadVec<Vec>(run.stateLanes[1] + v * W);
             y[v] = Vec{};
@@ -205,7 +212,7 @@ struct WavefrontLanes {
                 z1[v] = r.n1;
                 z2[v] = r.n2;
             }
-            y[v] = r.out;
+            y[v] = touch[v] ? r.out : x[v];
         }
         return y[V - 1];
     }
@@ -258,7 +265,7 @@ struct WavefrontLanes {
                 const SectionResults r = sectionsOf(v, x[v], c);
                 z1[v] = pickBusy<busy>(r.n1, z1[v], std::make_index_sequence<W>{});
                 z2[v] = pickBusy<busy>(r.n2, z2[v], std::make_index_sequence<W>{});
-                y[v] = r.out;
+                y[v] = touch[v] ? r.out : x[v];
             }
         };
         (advance(std::integral_constant<int, int(I)>{}), ...);

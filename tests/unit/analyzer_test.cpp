@@ -281,6 +281,49 @@ TEST_F(Analyzer, ReadsNewestFrameAcrossPositionAndCounterWrap)
     }
 }
 
+// The block capture of the engine's chunks stores what one sample at a time
+// stores, in either encoding: from every position in a vector, across the
+// ring's end, and for a chunk longer than a vector or shorter.
+TEST_F(Analyzer, BlockCaptureStoresWhatSampleCaptureStores)
+{
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> uni(-1.0f, 1.0f);
+    struct Case { uint32_t start; int count; };
+    const Case cases[] = {{0u, 512}, {1u, 3}, {2u, 7}, {3u, 64}, {4093u, 9}, {4090u, 517},
+                          {0xFFFFFFFEu, 4100}, {17u, 1}, {96u, 0}};
+    auto snapshot = [&](std::vector<float>& into) {
+        into.clear();
+        for (int j = 0; j < kAnalyzerRingSize; ++j) {
+            into.push_back(rings->preL[j].load());
+            into.push_back(rings->preR[j].load());
+            into.push_back(rings->postL[j].load());
+            into.push_back(rings->postR[j].load());
+        }
+    };
+    for (bool vex : {false, true}) {
+        if (vex && !__builtin_cpu_supports("avx")) continue;
+        for (const Case& c : cases) {
+            std::vector<float> in[4];
+            for (auto& v : in) {
+                v.resize(size_t(c.count));
+                for (float& x : v) x = uni(rng);
+            }
+            std::vector<float> expected, got;
+            SetUp();
+            rings->ringWrite.store(c.start);
+            for (int n = 0; n < c.count; ++n) captureAnalyzerSample(*rings, in[0][n], in[1][n], in[2][n], in[3][n]);
+            snapshot(expected);
+            SetUp();
+            rings->ringWrite.store(c.start);
+            if (vex) captureAnalyzerSamples<true>(*rings, in[0].data(), in[1].data(), in[2].data(), in[3].data(), c.count);
+            else captureAnalyzerSamples<false>(*rings, in[0].data(), in[1].data(), in[2].data(), in[3].data(), c.count);
+            snapshot(got);
+            EXPECT_EQ(rings->ringWrite.load(), c.start + uint32_t(c.count)) << c.start << " " << c.count;
+            ASSERT_EQ(got, expected) << (vex ? "vex " : "") << "start " << c.start << " count " << c.count;
+        }
+    }
+}
+
 // Capture and analysis running at the same time: the editor may see a frame
 // being overwritten, which must only disturb the picture (levels stay in
 // 0..1); built with -fsanitize=thread this also checks the hand-over is race-free.

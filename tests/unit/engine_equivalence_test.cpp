@@ -5,6 +5,8 @@
 // skipped and says so).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <random>
 
@@ -29,7 +31,7 @@ std::string describe(const EngineSettings& s)
 
 struct Scenario {
     std::mt19937 rng;
-    // Mostly dynamic bells and shelves on the stereo route, runs of which the
+    // Mostly dynamic bells and shelves, on every route, runs of which the
     // wide kernels put side by side in vector lanes.
     bool laneGroups = false;
     Scenario(unsigned seed, bool lanes) : rng(seed), laneGroups(lanes) {}
@@ -54,7 +56,7 @@ struct Scenario {
             if (laneGroups) {
                 b.on = chance(0.9f);
                 b.solo = chance(0.01f);
-                b.route = chance(0.9f) ? kRouteStereo : pick(5);
+                b.route = chance(0.6f) ? kRouteStereo : pick(5); // every route joins the lanes
                 const int shapes[] = {kShapeBell, kShapeBell, kShapeLowShelf, kShapeHighShelf, kShapeNotch};
                 b.shape = shapes[pick(5)];
                 b.dyn = chance(0.85f) ? uniform(-12.0f, 12.0f) : 0.0f;
@@ -85,6 +87,24 @@ struct Scenario {
         if (chance(0.05f)) r[pick(frames)] = INFINITY;
     }
 };
+
+// The analyzer rings end with the block: its sanitised input (a non-finite
+// sample as 0) and its output, bit for bit.
+void expectRingsHoldTheBlock(const EqEngine& engine, const std::vector<float>& l, const std::vector<float>& r,
+                             const std::vector<float>& outL, const std::vector<float>& outR, int block)
+{
+    const AnalyzerRings& rings = engine.rings;
+    const uint32_t end = rings.ringWrite.load();
+    for (int i = std::max(0, block - kAnalyzerRingSize); i < block; ++i) {
+        const uint32_t j = (end - uint32_t(block - i)) & uint32_t(kAnalyzerRingSize - 1);
+        const float in[2] = {std::isfinite(l[i]) ? l[i] : 0.0f, std::isfinite(r[i]) ? r[i] : 0.0f};
+        const float pre[2] = {rings.preL[j].load(), rings.preR[j].load()};
+        const float post[2] = {rings.postL[j].load(), rings.postR[j].load()};
+        const float out[2] = {outL[i], outR[i]};
+        ASSERT_EQ(std::memcmp(pre, in, sizeof pre), 0) << "pre ring, frame " << i << " of " << block;
+        ASSERT_EQ(std::memcmp(post, out, sizeof post), 0) << "post ring, frame " << i << " of " << block;
+    }
+}
 
 class EngineEquivalence : public ::testing::TestWithParam<KernelLevel> {};
 
@@ -134,6 +154,7 @@ void expectDriverMatchesModel(KernelLevel level, bool laneGroups)
                         << kernelLevelName(level) << " seed " << seed << " segment " << segment << " frame "
                         << frames + i;
                 }
+                expectRingsHoldTheBlock(*engine, l, r, outL, outR, block);
                 frames += block;
             }
         }

@@ -43,7 +43,26 @@ struct ReferenceBand {
     orvane::BiquadCoeffs detector, solo;
     orvane::BiquadState detectorState, soloLeft, soloRight;
     double powerEnv = 0, absEnv = 0, offset = 0;
+    bool midSide = false; // the section states are those of a mid/side pair
 };
+
+// The chain's domains, written the plain way: a MID or SIDE band works in
+// mid/side, a LEFT or RIGHT band in left/right, a STEREO band in whichever
+// the band before it left; the pair is turned where the domain changes and
+// at the end. In its domain a MID or LEFT band touches the first channel, a
+// SIDE or RIGHT band the second.
+inline bool referenceMidSide(bool before, int route)
+{
+    return route == 1 || route == 2 ? true : route == 3 || route == 4 ? false : before;
+}
+
+inline void referenceTurn(double& a, double& b)
+{
+    const double h = 0.7071067811865476;
+    const double m = (a + b) * h, s = (a - b) * h;
+    a = m;
+    b = s;
+}
 
 struct ReferenceEngine {
     double fs = 48000.0;
@@ -76,6 +95,24 @@ struct ReferenceEngine {
             bands[b].solo = orvane::designSoloBandPass(s.bands[b], fs);
             if (s.bands[b].on && s.bands[b].solo) soloActive = true;
         }
+        // States follow the domain: a stereo section's turn with the signal;
+        // the channel a one-channel band leaves alone holds zero.
+        bool midSide = false;
+        for (int b = 0; b < 8; ++b) {
+            if (!s.bands[b].on) continue;
+            midSide = referenceMidSide(midSide, s.bands[b].route);
+            ReferenceBand& band = bands[b];
+            for (int i = 0; i < orvane::kMaxSections; ++i) {
+                if (band.midSide != midSide) {
+                    referenceTurn(band.left[i].z1, band.right[i].z1);
+                    referenceTurn(band.left[i].z2, band.right[i].z2);
+                }
+                const int route = s.bands[b].route;
+                if (route == 1 || route == 3) band.right[i] = {};
+                if (route == 2 || route == 4) band.left[i] = {};
+            }
+            band.midSide = midSide;
+        }
     }
 
     void reset()
@@ -101,26 +138,16 @@ struct ReferenceEngine {
         apply(s);
     }
 
+    // The band on the pair (a, b) in its domain.
     void bandSections(int b, double& l, double& r)
     {
         ReferenceBand& band = bands[b];
         if (band.count == 0) return;
-        const double h = 0.7071067811865476;
         switch (s.bands[b].route) {
-        case 1: case 2: {
-            double m = (l + r) * h, sd = (l - r) * h;
-            for (int i = 0; i < band.count; ++i) {
-                if (s.bands[b].route == 1) m = orvane::biquadStep(band.sections[i], band.left[i], m);
-                else sd = orvane::biquadStep(band.sections[i], band.right[i], sd);
-            }
-            l = (m + sd) * h;
-            r = (m - sd) * h;
-            return;
-        }
-        case 3:
+        case 1: case 3:
             for (int i = 0; i < band.count; ++i) l = orvane::biquadStep(band.sections[i], band.left[i], l);
             return;
-        case 4:
+        case 2: case 4:
             for (int i = 0; i < band.count; ++i) r = orvane::biquadStep(band.sections[i], band.right[i], r);
             return;
         default:
@@ -134,8 +161,8 @@ struct ReferenceEngine {
         ReferenceBand& band = bands[b];
         const orvane::BandSettings& bs = s.bands[b];
         const double h = 0.7071067811865476;
-        const double x = bs.route == 1 ? (l + r) * h : bs.route == 2 ? (l - r) * h
-                       : bs.route == 3 ? l : bs.route == 4 ? r : (l + r) * 0.5;
+        const double x = bs.route == 1 || bs.route == 3 ? l : bs.route == 2 || bs.route == 4 ? r
+                       : band.midSide ? l * h : (l + r) * 0.5;
         const orvane::BiquadCoeffs& c = band.detector;
         double y = c.b0 * x + band.detectorState.z1;
         band.detectorState.z1 = c.b1 * x - c.a1 * y + band.detectorState.z2;
@@ -157,8 +184,12 @@ struct ReferenceEngine {
 
     void chain(double& l, double& r, bool first, bool now)
     {
+        bool midSide = false;
         for (int b = 0; b < 8; ++b) {
             if (!s.bands[b].on) continue;
+            const bool bandMidSide = referenceMidSide(midSide, s.bands[b].route);
+            if (bandMidSide != midSide) referenceTurn(l, r);
+            midSide = bandMidSide;
             if (orvane::isDynamicBand(s.bands[b])) {
                 if (first) dynamicUpdate(b, l, r, now);
             } else if (first && bands[b].offset != 0.0) {
@@ -167,6 +198,7 @@ struct ReferenceEngine {
             }
             bandSections(b, l, r);
         }
+        if (midSide) referenceTurn(l, r);
     }
 
     void process(const float* inL, const float* inR, float* outL, float* outR, int frames)

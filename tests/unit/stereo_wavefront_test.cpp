@@ -1,6 +1,6 @@
-// The wavefront schedule of stereo sections against one sample at a time
-// through every section: equal bit for bit for every vector shape, number of
-// sections and length; a non-finite result reported with the states left as
+// The wavefront schedule of sections against one sample at a time through
+// every section: equal bit for bit for every vector shape, number of
+// sections and length, with sections on both lanes or on one; a non-finite result reported with the states left as
 // they were, so that the exact re-run starts from them.
 #include <gtest/gtest.h>
 
@@ -16,23 +16,35 @@ using namespace orvane;
 
 namespace {
 
+// `oneLane`: some sections work on one lane only (a MID, SIDE, LEFT or
+// RIGHT band in its domain), their other lane holding a zero state.
 struct Fixture {
     PackedSection coeffs[kMaxRunSections];
+    BiquadCoeffs plain[kMaxRunSections];
     SectionSlots slots[kMaxRunSections];
     SectionSlots expectedSlots[kMaxRunSections];
     WavefrontRun run;
 
-    Fixture(int sections, std::mt19937& rng)
+    Fixture(int sections, std::mt19937& rng, bool oneLane = false)
     {
         std::uniform_real_distribution<double> u(-0.9, 0.9);
         run.sections = sections;
         for (int j = 0; j < sections; ++j) {
             // A stable section: poles inside the unit circle.
             const double a2 = 0.9 * u(rng), a1 = (1.0 + a2) * u(rng);
-            coeffs[j] = {splat(u(rng) + 1.0), splat(u(rng)), splat(u(rng)), splat(a1), splat(a2)};
+            plain[j] = BiquadCoeffs{u(rng) + 1.0, u(rng), u(rng), a1, a2, false};
+            const BiquadCoeffs& c = plain[j];
+            coeffs[j] = {splat(c.b0), splat(c.b1), splat(c.b2), splat(c.a1), splat(c.a2)};
             slots[j] = {Double2{u(rng), u(rng)}, Double2{u(rng), u(rng)}};
+            const int lanes[3] = {kRouteStereo, kRouteLeft, kRouteRight};
+            run.laneRoutes[j] = oneLane ? lanes[rng() % 3] : kRouteStereo;
+            if (run.laneRoutes[j] != kRouteStereo) {
+                const int idle = run.laneRoutes[j] == kRouteLeft ? 1 : 0;
+                slots[j].z1[idle] = slots[j].z2[idle] = 0.0;
+            }
             expectedSlots[j] = slots[j];
             run.coeffs[j] = &coeffs[j];
+            run.plain[j] = &plain[j];
             run.slots[j] = &slots[j];
         }
     }
@@ -40,7 +52,11 @@ struct Fixture {
     std::vector<Double2> expected(std::vector<Double2> x)
     {
         for (Double2& v : x)
-            for (int j = 0; j < run.sections; ++j) v = sectionStereoStep(coeffs[j], expectedSlots[j], v);
+            for (int j = 0; j < run.sections; ++j) {
+                if (run.laneRoutes[j] == kRouteLeft) v[0] = sectionSlotStep<0>(plain[j], expectedSlots[j], v[0]);
+                else if (run.laneRoutes[j] == kRouteRight) v[1] = sectionSlotStep<1>(plain[j], expectedSlots[j], v[1]);
+                else v = sectionStereoStep(coeffs[j], expectedSlots[j], v);
+            }
         return x;
     }
 
@@ -63,8 +79,9 @@ void checkShape(std::mt19937& rng)
     std::uniform_real_distribution<double> u(-1.0, 1.0);
     constexpr int kPairs = W / 2;
     for (int sections = (V - 1) * kPairs + 1; sections <= V * kPairs; ++sections)
+        for (bool oneLane : {false, true})
         for (int length : {sections, sections + 1, 2 * sections + 1, 33, 512}) {
-            Fixture f(sections, rng);
+            Fixture f(sections, rng, oneLane);
             std::vector<Double2> x(length), y(length, Double2{NAN, NAN});
             for (Double2& v : x) v = Double2{u(rng), u(rng)};
             PairSource source{x.data()};
@@ -72,7 +89,8 @@ void checkShape(std::mt19937& rng)
             layoutRunLanes(f.run, W);
             ASSERT_TRUE((sections == V * kPairs ? runWavefront<W, V, true>(f.run, source, sink, length)
                                                 : runWavefront<W, V, false>(f.run, source, sink, length)));
-            ASSERT_TRUE(sameBits(y, f.expected(x))) << W << "x" << V << ", " << sections << " sections, " << length;
+            ASSERT_TRUE(sameBits(y, f.expected(x))) << W << "x" << V << ", " << sections << " sections, " << length
+                                                    << (oneLane ? ", one-lane sections" : "");
             ASSERT_TRUE(f.statesAre(f.expectedSlots)) << W << "x" << V << ", " << sections << " sections";
         }
 }
