@@ -15,6 +15,7 @@
 #include "editor/widgets.h"
 #include "plugin/parameter_writes.h"
 #include "plugin/programs.h"
+#include "bitmap_pixels.h"
 #include "test_instance.h"
 
 using namespace orvane;
@@ -41,16 +42,6 @@ TEST(ChromeParts, EachPartHasARectangleOfItsOwnInsideTheChromeRegions)
         for (int b = a + 1; b < kChromePartCount; ++b)
             EXPECT_FALSE(overlap(chromePartRect(a), chromePartRect(b))) << "parts " << a << " and " << b;
     }
-}
-
-std::vector<uint32_t> pixelsOf(const CanvasBitmap& bitmap)
-{
-    int stride = 0;
-    const uint32_t* rows = bitmapPixels(bitmap, stride);
-    std::vector<uint32_t> out;
-    for (int y = 0; y < bitmapHeight(bitmap); ++y)
-        out.insert(out.end(), rows + size_t(y) * stride, rows + size_t(y) * stride + bitmapWidth(bitmap));
-    return out;
 }
 
 // Automation, edits, pointer moves, type-in and program changes, one at a

@@ -17,6 +17,7 @@
 #include "plugin/guarded_entry.h"
 #include "plugin/parameter_writes.h"
 #include "shield/fault_injection.h"
+#include "bitmap_pixels.h"
 #include "test_folder.h"
 #include "test_instance.h"
 
@@ -47,16 +48,6 @@ void paintFrame(PluginInstance& instance, CanvasBitmap& bitmap)
     std::unique_ptr<Canvas, CanvasCloser> g(openLayerCanvas(bitmap));
     ASSERT_NE(g, nullptr);
     paintEditorFrame(instance, *g, bitmapWidth(bitmap), bitmapHeight(bitmap));
-}
-
-std::vector<uint32_t> pixelsOf(const CanvasBitmap& bitmap)
-{
-    int stride = 0;
-    const uint32_t* rows = bitmapPixels(bitmap, stride);
-    std::vector<uint32_t> out;
-    for (int y = 0; y < bitmapHeight(bitmap); ++y)
-        out.insert(out.end(), rows + size_t(y) * stride, rows + size_t(y) * stride + bitmapWidth(bitmap));
-    return out;
 }
 
 // An editor whose layers were painted for one state (and, when the size
