@@ -14,34 +14,13 @@
 #include <type_traits>
 
 #include "dsp/band_chain.h"
+#include "dsp/band_group_members.h"
 #include "dsp/band_runtime.h"
 #include "dsp/dynamic_lanes.h"
 #include "dsp/dynamics.h"
 #include "dsp/mid_side_domain.h"
 
 namespace orvane {
-
-struct GroupMember {
-    BandRuntime* band;
-    const BandSettings* settings;
-    std::atomic<float>* display;
-    int route;     // the lanes it touches: kRouteStereo, kRouteLeft (lane 0) or kRouteRight (lane 1)
-    bool dynamic;
-    bool midSide;    // the pair it meets is in mid/side
-    bool turnBefore; // the pair is turned between left/right and mid/side as it enters
-};
-
-struct BandGroup {
-    GroupMember members[kBandCount];
-    int count = 0;
-};
-
-// The per-block values every dynamic update reads.
-struct BandTiming {
-    DesignContext design;
-    const EnvelopeTiming* envelope = nullptr;
-    uint32_t phaseMask = 7; // an update where (sample counter & mask) == 0
-};
 
 // The band's live sections on one pair, with the lanes known at compile time.
 template <int Route>

@@ -22,6 +22,7 @@
 #include "dsp/band_chain.h"
 #include "dsp/band_group.h"
 #include "dsp/chunk_passes.h"
+#include "dsp/engine_audio.h"
 #include "dsp/eq_engine.h"
 #include "dsp/lane_group.h"
 #include "dsp/output_passes.h"
@@ -338,7 +339,7 @@ ORVANE_HOT void processFramesWith(EqEngine& engine, const float* inL, const floa
                                   float* outR, int frames, ChunkPeaks& peaks)
 {
     constexpr int F = Shape::kFloats;
-    EngineAudio& audio = engine.audio;
+    EngineAudio& audio = *engine.audio;
     ChunkScratch& s = audio.scratch;
     const BlockPlan& plan = audio.plan;
     for (int at = 0; at < frames; at += kChunkFrames) {

@@ -15,12 +15,12 @@
 #include <atomic>
 #include <cstdint>
 
-#include "dsp/band_group.h"
+#include "dsp/band_group_members.h"
 #include "dsp/band_runtime.h"
 #include "dsp/dynamics.h"
 #include "dsp/engine_readouts.h"
 #include "dsp/engine_settings.h"
-#include "dsp/stereo_wavefront.h"
+#include "dsp/wavefront_run.h"
 
 namespace orvane {
 

@@ -11,7 +11,6 @@
 #include "dsp/engine_kernels.h"
 #include "dsp/engine_settings.h"
 #include "dsp/stereo_halfband.h"
-#include "dsp/stereo_wavefront.h"
 #include "dsp/shaper.h"
 
 namespace orvane {

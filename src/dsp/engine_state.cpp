@@ -49,7 +49,7 @@ const EngineSettings& adoptInputs(EqEngine& engine)
 {
     if (adoptLatest(engine.mailbox)) {
         const EngineInputs& in = adopted(engine.mailbox);
-        EngineAudio& audio = engine.audio;
+        EngineAudio& audio = *engine.audio;
         if (in.sampleRate != audio.fs) applySampleRate(audio, engine.readouts, in.sampleRate);
         else if (in.resetSerial != audio.resetSerial) resetAudioState(audio, engine.readouts);
         audio.resetSerial = in.resetSerial;

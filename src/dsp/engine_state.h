@@ -1,6 +1,7 @@
 // The audio thread's life-cycle operations on its own state.
 #pragma once
 
+#include "dsp/engine_audio.h"
 #include "dsp/eq_engine.h"
 
 namespace orvane {

@@ -3,17 +3,20 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dsp/engine_audio.h"
 #include "dsp/engine_state.h"
 
 namespace orvane {
 
-EqEngine::EqEngine()
+EqEngine::EqEngine() : audio(std::make_unique<EngineAudio>())
 {
     clearAnalyzerRings(rings);
     initSpectrumAnalyzer(spectrum);
-    applySampleRate(audio, readouts, control.sampleRate);
-    recomputeBands(audio, control.settings);
+    applySampleRate(*audio, readouts, control.sampleRate);
+    recomputeBands(*audio, control.settings);
 }
+
+EqEngine::~EqEngine() = default;
 
 void stageSampleRate(EqEngine& engine, double hz)
 {

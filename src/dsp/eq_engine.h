@@ -11,14 +11,19 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 #include "dsp/analyzer.h"
-#include "dsp/engine_audio.h"
 #include "dsp/engine_readouts.h"
 #include "dsp/engine_settings.h"
+#include "dsp/kernel_level.h"
 #include "dsp/latest_mailbox.h"
 
 namespace orvane {
+
+// The audio thread's coefficients and filter states, seen only by the engine's
+// own files (dsp/engine_audio.h).
+struct EngineAudio;
 
 constexpr double kMinSampleRate = 8000.0;
 constexpr double kMaxSampleRate = 384000.0;
@@ -31,11 +36,14 @@ struct EngineInputs {
 };
 
 struct EqEngine {
-    EqEngine();
+    EqEngine();  // allocates the audio thread's state, once
+    ~EqEngine();
+    EqEngine(const EqEngine&) = delete;
+    EqEngine& operator=(const EqEngine&) = delete;
 
     EngineInputs control;                // writer side
     LatestMailbox<EngineInputs> mailbox; // writer -> audio
-    EngineAudio audio;                   // audio thread only
+    std::unique_ptr<EngineAudio> audio;  // audio thread only
     EngineReadouts readouts;             // audio -> editor
     AnalyzerRings rings;                 // audio -> editor
     SpectrumAnalyzer spectrum;           // editor thread only

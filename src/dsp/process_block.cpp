@@ -26,7 +26,7 @@ float processBlock(EqEngine& engine, const float* inL, const float* inR, float* 
 {
     if (frames <= 0 || !inL || !inR || !outL || !outR) return 0.0f;
     const EngineSettings& s = adoptInputs(engine);
-    EngineAudio& audio = engine.audio;
+    EngineAudio& audio = *engine.audio;
     BlockPlan& plan = audio.plan;
     if (plan.stale) buildBlockPlan(plan, audio, engine.readouts, s, audio.kernels->runWidth, audio.kernels->vectorDoubles);
 
@@ -44,8 +44,8 @@ float processBlock(EqEngine& engine, const float* inL, const float* inR, float* 
 
 void useKernelLevel(EqEngine& engine, KernelLevel level)
 {
-    engine.audio.kernels = &engineKernels(level);
-    engine.audio.plan.stale = true;
+    engine.audio->kernels = &engineKernels(level);
+    engine.audio->plan.stale = true;
 }
 
 } // namespace orvane

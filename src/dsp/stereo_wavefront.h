@@ -33,42 +33,9 @@
 
 #include "dsp/band_runtime.h"
 #include "dsp/simd.h"
+#include "dsp/wavefront_run.h"
 
 namespace orvane {
-
-constexpr int kMaxRunSections = 8;
-
-// Consecutive sections of static bands: at most the run width of the
-// kernel level in use (block_plan.h), with their coefficients and states
-// also laid out in the lanes of that level's vectors (layoutRunLanes), ready
-// to load. A section of a one-lane band (MID, SIDE, LEFT, RIGHT in its
-// domain) works on that lane; its other lane passes the sample unchanged
-// and keeps a zero state. While a plan holds the run, its lanes hold the
-// sections' states; storeRunStates hands them back to the bands' slots.
-struct WavefrontRun {
-    const PackedSection* coeffs[kMaxRunSections];
-    const BiquadCoeffs* plain[kMaxRunSections] = {}; // the same, for one lane
-    SectionSlots* slots[kMaxRunSections];
-    int laneRoutes[kMaxRunSections] = {}; // kRouteStereo, kRouteLeft (lane 0) or kRouteRight (lane 1)
-    int sections = 0;
-    int pad = 0; // unused lane pairs in front of section 0
-    alignas(64) double coeffLanes[5][2 * kMaxRunSections]; // b0, b1, b2, a1, a2 per lane, 0 where idle
-    alignas(64) double sectionLanes[2 * kMaxRunSections];  // section index per lane, -1 in the pad
-    alignas(64) double touchLanes[2 * kMaxRunSections];    // 1 where a section works, 0 where it passes
-    alignas(64) double stateLanes[2][2 * kMaxRunSections]; // z1, z2 per lane, 0 in the pad
-};
-
-// Lays the run's coefficients and the states of its slots out for vectors
-// of `vectorDoubles` lanes. Call after the sections are filled in and
-// whenever their coefficients change. Audio thread.
-void layoutRunLanes(WavefrontRun& run, int vectorDoubles);
-
-// The states from the run's lanes back into the sections' slots. Audio thread.
-void storeRunStates(const WavefrontRun& run);
-
-// Sample by sample with the per-section handling of non-finite results,
-// on the states in the run's lanes. Audio thread.
-void runSectionsExactly(WavefrontRun& run, Double2* x, int length);
 
 // A sample that a source hands over in lane pair K of a vector of the run's
 // width (a half-band pipe's output), so that one shuffle takes it into

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "dsp/dynamics.h"
+#include "dsp/engine_audio.h"
 #include "engine_harness.h"
 
 using namespace orvane;
@@ -127,7 +128,7 @@ TEST_F(DynamicFixture, RangeSetToZeroReturnsToStaticAtOnce)
     h.apply();
     const std::vector<float> out = h.runMono(std::vector<float>(tone.begin(), tone.begin() + 64));
     EXPECT_EQ(display(), 0.0f);
-    EXPECT_EQ(h.engine->audio.bands[0].activeSections, 0); // static gain 0 dB
+    EXPECT_EQ(h.engine->audio->bands[0].activeSections, 0); // static gain 0 dB
 }
 
 TEST_F(DynamicFixture, SoloFreezesAndResetClearsTheOffset)
@@ -143,7 +144,7 @@ TEST_F(DynamicFixture, SoloFreezesAndResetClearsTheOffset)
     reset(*h.engine);
     h.runMono(std::vector<float>(1, 0.0f));
     EXPECT_EQ(display(), 0.0f);
-    EXPECT_EQ(h.engine->audio.bands[0].dynOffsetDb, 0.0);
+    EXPECT_EQ(h.engine->audio->bands[0].dynOffsetDb, 0.0);
 }
 
 TEST_F(DynamicFixture, CutFiltersNeverMove)

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <random>
 
+#include "dsp/engine_audio.h"
 #include "engine_harness.h"
 
 using namespace orvane;
@@ -43,7 +44,7 @@ TEST(EngineFlat, FlatZeroModeAndBypassAreBitExact)
     bypassed.run(a, b, l, r, 64);
     EXPECT_EQ(l, a);
     EXPECT_EQ(r, b);
-    EXPECT_EQ(bypassed.engine->audio.sampleCounter, 0u);
+    EXPECT_EQ(bypassed.engine->audio->sampleCounter, 0u);
     EXPECT_GT(bypassed.engine->readouts.peakInL.load(), 0.4f); // meters keep running
 }
 
