@@ -89,13 +89,16 @@ void saveEdit(PluginInstance& instance) { saveSession(instance); }
 
 bool applyTypedValue(PluginInstance& instance, int id, float value)
 {
-    if (id > kParamCount - 1 || id < 0) return false;
-    pushUndo(instance);
+    if (!isValidParamId(id)) return false;
     // Display units to normalised: the parameter model's own maps (Scale and
     // Mix in percent); switches and codes take no typed value.
     float x = 0.0f;
     if (!normalizedFromTyped(id, value, x)) return false;
-    commitParameter(instance, id, std::clamp(x, 0.0f, 1.0f));
+    x = sanitizedNormalized(std::clamp(x, 0.0f, 1.0f));
+    // Typing the value a parameter already has is no edit: no undo step.
+    if (paramValue(instance, id) == x) return true;
+    pushUndo(instance);
+    commitParameter(instance, id, x);
     saveEdit(instance);
     return true;
 }

@@ -330,6 +330,25 @@ TEST(EditorTypeIn, CommitsInDisplayUnits)
     }
 }
 
+TEST(EditorTypeIn, OnlyAChangedValueLeavesAnUndoStep)
+{
+    TypeInFixture f;
+    const int gain = bandParamId(0, kKindGain);
+    const struct { const char* keys; size_t undoSteps; } cases[] = {
+        {"0", 0},  // band 1's gain is 0 dB already
+        {"-6", 1}, // a change
+        {"-6", 1}, // the same value again
+        {"-7", 2},
+    };
+    for (const auto& c : cases) {
+        f.open(1);
+        f.type(c.keys);
+        f.key(0x0D);
+        EXPECT_EQ(f.instance->history.undoStack.size(), c.undoSteps) << c.keys;
+    }
+    EXPECT_FLOAT_EQ(f.param(gain), 17.0f / 48.0f);
+}
+
 TEST(EditorTypeIn, OldTextExpiresAfterEightSecondsAtAKeyOrOnTheTimer)
 {
     TypeInFixture f;
