@@ -948,21 +948,13 @@ int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     std::string path, faultPath, folder;
-    for (int i = 1; i + 1 < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--plugin") path = argv[i + 1];
-        if (arg == "--fault-plugin") faultPath = argv[i + 1];
-        if (arg == "--appdata") folder = argv[i + 1];
-        if (arg == "--references") gReferences = argv[i + 1];
-        if (arg == "--save-frames") gSaveFrames = argv[i + 1];
-    }
-    if (path.empty() || faultPath.empty() || folder.empty()) {
-        std::fprintf(stderr,
-                     "usage: %s --plugin <OrvaneEQ.dll> --fault-plugin <OrvaneEQFaultTest.dll> --appdata <folder>"
-                     " [--references <folder>] [--save-frames <folder>]\n",
-                     argv[0]);
+    if (!readTestOptions(argc, argv,
+                         {{"--plugin", &path, "<OrvaneEQ.dll>"},
+                          {"--fault-plugin", &faultPath, "<OrvaneEQFaultTest.dll>"},
+                          {"--appdata", &folder, "<folder>"},
+                          {"--references", &gReferences, "<folder>", false},
+                          {"--save-frames", &gSaveFrames, "<folder>", false}}))
         return 2;
-    }
     useAppDataFolder(folder);
     std::remove(shieldLogFile().c_str()); // each run reads only its own entries
     // The pointer stays away from the editor, so that no hover look enters a frame.

@@ -209,16 +209,16 @@ TEST(FeedbackUnderWine, PressWritesReportsCopiesShowsTheBoxPostsAndOutlivesTheUn
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    for (int i = 1; i + 1 < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--plugin") gPluginPath = argv[i + 1];
-        if (arg == "--appdata") gAppData = argv[i + 1];
-        if (arg == "--relay-port") gRelayPort = std::atoi(argv[i + 1]);
-        if (arg == "--relay-log") gRelayLog = argv[i + 1];
-    }
-    if (gPluginPath.empty() || gAppData.empty() || gRelayPort <= 0 || gRelayLog.empty()) {
-        std::fprintf(stderr, "usage: %s --plugin <OrvaneEQ.dll> --appdata <folder> --relay-port <port> "
-                             "--relay-log <file>\n", argv[0]);
+    std::string relayPort;
+    if (!readTestOptions(argc, argv,
+                         {{"--plugin", &gPluginPath, "<OrvaneEQ.dll>"},
+                          {"--appdata", &gAppData, "<folder>"},
+                          {"--relay-port", &relayPort, "<port>"},
+                          {"--relay-log", &gRelayLog, "<file>"}}))
+        return 2;
+    gRelayPort = std::atoi(relayPort.c_str());
+    if (gRelayPort <= 0) {
+        std::fprintf(stderr, "--relay-port: not a port: %s\n", relayPort.c_str());
         return 2;
     }
     useAppDataFolder(gAppData);

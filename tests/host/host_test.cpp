@@ -318,20 +318,15 @@ int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     std::string path;
-    for (int i = 1; i + 1 < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--plugin") path = argv[i + 1];
-        if (arg == "--write-reference") gWriteReference = argv[i + 1];
-        if (arg == "--compare-reference") gCompareReference = argv[i + 1];
-        if (arg == "--appdata") gAppData = argv[i + 1];
-    }
+    if (!readTestOptions(argc, argv,
+                         {{"--plugin", &path, "<OrvaneEQ module>"},
+                          {"--write-reference", &gWriteReference, "<file>", false},
+                          {"--compare-reference", &gCompareReference, "<file>", false},
+                          {"--appdata", &gAppData, "<folder>", false}}))
+        return 2;
     if (!gAppData.empty()) {
         useAppDataFolder(gAppData);
         std::remove(shieldLogFile().c_str()); // each run reads only its own entries
-    }
-    if (path.empty()) {
-        std::fprintf(stderr, "usage: %s --plugin <OrvaneEQ module>\n", argv[0]);
-        return 2;
     }
     std::string error;
     if (!openPluginModule(path, gPlugin, error)) {

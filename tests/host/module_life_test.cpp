@@ -165,15 +165,8 @@ int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     std::string folder;
-    for (int i = 1; i + 1 < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--plugin") gPath = argv[i + 1];
-        if (arg == "--appdata") folder = argv[i + 1];
-    }
-    if (gPath.empty() || folder.empty()) {
-        std::fprintf(stderr, "usage: %s --plugin <OrvaneEQ module> --appdata <folder>\n", argv[0]);
+    if (!readTestOptions(argc, argv, {{"--plugin", &gPath, "<OrvaneEQ module>"}, {"--appdata", &folder, "<folder>"}}))
         return 2;
-    }
     useAppDataFolder(folder);
     return RUN_ALL_TESTS();
 }

@@ -310,15 +310,9 @@ int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     std::string path, folder;
-    for (int i = 1; i + 1 < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--plugin") path = argv[i + 1];
-        if (arg == "--appdata") folder = argv[i + 1];
-    }
-    if (path.empty() || folder.empty()) {
-        std::fprintf(stderr, "usage: %s --plugin <OrvaneEQFaultTest module> --appdata <empty folder>\n", argv[0]);
+    if (!readTestOptions(argc, argv,
+                         {{"--plugin", &path, "<OrvaneEQFaultTest module>"}, {"--appdata", &folder, "<empty folder>"}}))
         return 2;
-    }
     useAppDataFolder(folder);
     std::remove(shieldLogFile().c_str()); // each run reads only its own entries
     std::string error;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -79,4 +80,20 @@ std::vector<std::vector<std::string>> shieldLogEntries()
     }
     if (!lines.empty()) entries.push_back(lines);
     return entries;
+}
+
+bool readTestOptions(int argc, char** argv, std::initializer_list<TestOption> options)
+{
+    for (int i = 1; i + 1 < argc; ++i)
+        for (const TestOption& option : options)
+            if (std::strcmp(argv[i], option.name) == 0) *option.value = argv[i + 1];
+    bool complete = true;
+    std::string usage = std::string("usage: ") + (argc > 0 ? argv[0] : "test");
+    for (const TestOption& option : options) {
+        if (option.required && option.value->empty()) complete = false;
+        const std::string text = std::string(option.name) + " " + option.placeholder;
+        usage += option.required ? " " + text : " [" + text + "]";
+    }
+    if (!complete) std::fprintf(stderr, "%s\n", usage.c_str());
+    return complete;
 }

@@ -3,6 +3,7 @@
 // process before the plug-in is loaded.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -25,3 +26,15 @@ std::vector<std::vector<std::string>> shieldLogEntries();
 
 // "\r\n" on Windows, "\n" elsewhere: what the log's lines end with.
 const char* expectedNewline();
+
+// One "--name value" option of a host test program's command line.
+struct TestOption {
+    const char* name;        // "--plugin"
+    std::string* value;      // where the value goes; left as it is when absent
+    const char* placeholder; // "<OrvaneEQ.so>", for the usage line
+    bool required = true;
+};
+
+// Reads the options from argv; prints a usage line naming them all and
+// returns false when a required one is missing or empty.
+bool readTestOptions(int argc, char** argv, std::initializer_list<TestOption> options);

@@ -250,17 +250,11 @@ int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     std::string faultPath;
-    for (int i = 1; i + 1 < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--fault-plugin") faultPath = argv[i + 1];
-        if (arg == "--appdata") gAppData = argv[i + 1];
-        if (arg == "--release-root") gReleaseRoot = argv[i + 1];
-    }
-    if (faultPath.empty() || gAppData.empty() || gReleaseRoot.empty()) {
-        std::fprintf(stderr, "usage: %s --fault-plugin <OrvaneEQFaultTest.dll> --appdata <folder> --release-root <folder>\n",
-                     argv[0]);
+    if (!readTestOptions(argc, argv,
+                         {{"--fault-plugin", &faultPath, "<OrvaneEQFaultTest.dll>"},
+                          {"--appdata", &gAppData, "<folder>"},
+                          {"--release-root", &gReleaseRoot, "<folder>"}}))
         return 2;
-    }
     useAppDataFolder(gAppData);
     SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
     // The plug-in in a folder of its own, with an unsigned program beside it

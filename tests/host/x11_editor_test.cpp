@@ -894,17 +894,11 @@ int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     std::string path, faultPath, appData;
-    for (int i = 1; i + 1 < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--plugin") path = argv[i + 1];
-        if (arg == "--fault-plugin") faultPath = argv[i + 1];
-        if (arg == "--appdata") appData = argv[i + 1];
-    }
-    if (path.empty()) {
-        std::fprintf(stderr, "usage: %s --plugin <OrvaneEQ.so> [--fault-plugin <OrvaneEQFaultTest.so>] "
-                             "[--appdata <folder>]\n", argv[0]);
+    if (!readTestOptions(argc, argv,
+                         {{"--plugin", &path, "<OrvaneEQ.so>"},
+                          {"--fault-plugin", &faultPath, "<OrvaneEQFaultTest.so>", false},
+                          {"--appdata", &appData, "<folder>", false}}))
         return 2;
-    }
     if (!appData.empty()) {
         useAppDataFolder(appData);
         std::remove(shieldLogFile().c_str()); // each run reads only its own entries

@@ -183,15 +183,8 @@ TEST(X11Feedback, BoxClipboardYesAndTheRelayThreadOutlivesTheUnload)
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    for (int i = 1; i + 1 < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--plugin") gPath = argv[i + 1];
-        if (arg == "--appdata") gAppData = argv[i + 1];
-    }
-    if (gPath.empty() || gAppData.empty()) {
-        std::fprintf(stderr, "usage: %s --plugin <OrvaneEQ.so> --appdata <folder>\n", argv[0]);
+    if (!readTestOptions(argc, argv, {{"--plugin", &gPath, "<OrvaneEQ.so>"}, {"--appdata", &gAppData, "<folder>"}}))
         return 2;
-    }
     useAppDataFolder(gAppData);
     mkdir((gAppData + "/OrvaneAudio").c_str(), 0700);
     // xdg-open as a stand-in that records its arguments, first on PATH.

@@ -197,15 +197,9 @@ int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     std::string path;
-    for (int i = 1; i + 1 < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--plugin") path = argv[i + 1];
-        if (arg == "--appdata") gAppData = argv[i + 1];
-    }
-    if (path.empty() || gAppData.empty()) {
-        std::fprintf(stderr, "usage: %s --plugin <OrvaneEQFaultTest.so> --appdata <folder>\n", argv[0]);
+    if (!readTestOptions(argc, argv,
+                         {{"--plugin", &path, "<OrvaneEQFaultTest.so>"}, {"--appdata", &gAppData, "<folder>"}}))
         return 2;
-    }
     useAppDataFolder(gAppData);
     std::string error;
     if (!openPluginModule(path, gPlugin, error)) {

@@ -216,20 +216,15 @@ void driveEditor(HWND editor, std::mt19937& random, DWORD ms)
 
 int main(int argc, char** argv)
 {
-    std::string plugin, appdata;
-    int cycles = 150;
-    uint32_t seed = uint32_t(GetTickCount());
-    for (int i = 1; i + 1 < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--plugin") plugin = argv[i + 1];
-        if (arg == "--appdata") appdata = argv[i + 1];
-        if (arg == "--cycles") cycles = std::max(1, std::atoi(argv[i + 1]));
-        if (arg == "--seed") seed = uint32_t(std::strtoul(argv[i + 1], nullptr, 10));
-    }
-    if (plugin.empty() || appdata.empty()) {
-        std::fprintf(stderr, "usage: %s --plugin <dll> --appdata <folder> [--cycles N] [--seed S]\n", argv[0]);
+    std::string plugin, appdata, cycleText, seedText;
+    if (!readTestOptions(argc, argv,
+                         {{"--plugin", &plugin, "<dll>"},
+                          {"--appdata", &appdata, "<folder>"},
+                          {"--cycles", &cycleText, "N", false},
+                          {"--seed", &seedText, "S", false}}))
         return 2;
-    }
+    const int cycles = cycleText.empty() ? 150 : std::max(1, std::atoi(cycleText.c_str()));
+    const uint32_t seed = seedText.empty() ? uint32_t(GetTickCount()) : uint32_t(std::strtoul(seedText.c_str(), nullptr, 10));
     useAppDataFolder(appdata);
     std::printf("editor soak: %d cycles, seed %u\n", cycles, seed);
     std::fflush(stdout);
