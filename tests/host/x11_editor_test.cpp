@@ -120,7 +120,7 @@ protected:
 TEST_F(X11Editor, OpensOneChildOfTheHostWindowAtTheEditorSize)
 {
     HostInstance plugin;
-    const XWindow host = createHostWindow(1240, 760);
+    HostWindow host(1240, 760);
     const XWindow editor = openEditorInto(plugin, host);
     ASSERT_NE(editor, 0u);
     const WindowGeometry g = geometryOf(editor);
@@ -135,7 +135,7 @@ TEST_F(X11Editor, OpensOneChildOfTheHostWindowAtTheEditorSize)
     EXPECT_EQ(rect->right, 1240);
 
     // A second open, into the same window or another, creates nothing.
-    const XWindow other = createHostWindow(1240, 760);
+    HostWindow other(1240, 760);
     EXPECT_EQ(plugin.dispatch(kVstEditOpen, 0, 0, windowPointer(host)), 0);
     EXPECT_EQ(plugin.dispatch(kVstEditOpen, 0, 0, windowPointer(other)), 0);
     EXPECT_EQ(childrenOf(host).size(), 1u);
@@ -146,8 +146,6 @@ TEST_F(X11Editor, OpensOneChildOfTheHostWindowAtTheEditorSize)
     EXPECT_EQ(plugin.dispatch(kVstEditClose), 1); // closing twice is harmless
     EXPECT_NE(openEditorInto(plugin, other), 0u);  // and the editor opens again
     plugin.dispatch(kVstEditClose);
-    destroyHostWindow(other);
-    destroyHostWindow(host);
 }
 
 TEST_F(X11Editor, FrameShowsThePlannedColoursWithRoundedCorners)
@@ -161,7 +159,7 @@ TEST_F(X11Editor, FrameShowsThePlannedColoursWithRoundedCorners)
     plugin.set(13, 0.0f);
     plugin.set(15, normalisedFrequency(1000.0f));
     plugin.set(16, normalisedGain(12.0f));
-    const XWindow host = createHostWindow(1240, 760);
+    HostWindow host(1240, 760);
     const XWindow editor = openEditorInto(plugin, host);
     ASSERT_NE(editor, 0u);
 
@@ -186,14 +184,13 @@ TEST_F(X11Editor, FrameShowsThePlannedColoursWithRoundedCorners)
                              std::make_pair(620, 759), std::make_pair(6, 0), std::make_pair(0, 6)})
         EXPECT_FALSE(isHostBackground(around.at(edge.first, edge.second))) << edge.first << "," << edge.second;
     plugin.dispatch(kVstEditClose);
-    destroyHostWindow(host);
 }
 
 TEST_F(X11Editor, NodesTakeTheirRouteColours)
 {
     HostInstance plugin;
     plugin.dispatch(kVstSetProgram, 0, 55); // band 1 a SIDE high-pass, band 2 a MID bell
-    const XWindow host = createHostWindow(1240, 760);
+    HostWindow host(1240, 760);
     const XWindow editor = openEditorInto(plugin, host);
     ASSERT_NE(editor, 0u);
     const Picture picture = readPicture(editor);
@@ -219,7 +216,6 @@ TEST_F(X11Editor, NodesTakeTheirRouteColours)
     }
     EXPECT_EQ(nodes, 2);
     plugin.dispatch(kVstEditClose);
-    destroyHostWindow(host);
 }
 
 TEST_F(X11Editor, MetersShowTheAudioProcessedThroughTheRecord)
@@ -227,7 +223,7 @@ TEST_F(X11Editor, MetersShowTheAudioProcessedThroughTheRecord)
     HostInstance plugin;
     plugin.dispatch(kVstSetSampleRate, 0, 0, nullptr, 48000.0f);
     plugin.dispatch(kVstMainsChanged, 0, 1);
-    const XWindow host = createHostWindow(1240, 760);
+    HostWindow host(1240, 760);
     const XWindow editor = openEditorInto(plugin, host);
     ASSERT_NE(editor, 0u);
 
@@ -255,7 +251,6 @@ TEST_F(X11Editor, MetersShowTheAudioProcessedThroughTheRecord)
         {1206, 98, 0x0A0B0D, 3, "meter strip above the right bar"},
     });
     plugin.dispatch(kVstEditClose);
-    destroyHostWindow(host);
 }
 
 TEST_F(X11Editor, HostWindowDestroyedFirstIsHarmless)
@@ -291,7 +286,7 @@ TEST_F(X11Editor, HostWindowDestroyedFirstIsHarmless)
 TEST_F(X11Editor, SizeIconResizesTheWindowAndAsksTheHost)
 {
     HostInstance plugin;
-    const XWindow host = createHostWindow(1240, 760);
+    HostWindow host(1240, 760);
     const XWindow editor = openEditorInto(plugin, host);
     ASSERT_NE(editor, 0u);
 
@@ -324,7 +319,6 @@ TEST_F(X11Editor, SizeIconResizesTheWindowAndAsksTheHost)
     EXPECT_EQ(gRequests[1].index, 1240);
     EXPECT_EQ(gRequests[1].value, 760);
     plugin.dispatch(kVstEditClose);
-    destroyHostWindow(host);
 }
 
 TEST_F(X11Editor, CloseIconAsksTheHostsFrameToCloseOrHidesIt)
@@ -334,7 +328,7 @@ TEST_F(X11Editor, CloseIconAsksTheHostsFrameToCloseOrHidesIt)
         // manager's close request gets it and closes the editor its own way:
         // nothing is hidden behind its back.
         HostInstance plugin;
-        const XWindow host = createHostWindow(1240 + 139, 760 + 139);
+        HostWindow host(1240 + 139, 760 + 139);
         acceptCloseRequests(host);
         const XWindow editor = openEditorInto(plugin, host);
         ASSERT_NE(editor, 0u);
@@ -343,13 +337,12 @@ TEST_F(X11Editor, CloseIconAsksTheHostsFrameToCloseOrHidesIt)
         EXPECT_TRUE(isMapped(host));
         EXPECT_TRUE(isMapped(editor));
         plugin.dispatch(kVstEditClose);
-        destroyHostWindow(host);
     }
     {
         // A larger top level that takes the request, holding the editor
         // itself: the editor's parent is the frame, and is asked too.
         HostInstance plugin;
-        const XWindow host = createHostWindow(1240 + 300, 760 + 200);
+        HostWindow host(1240 + 300, 760 + 200);
         acceptCloseRequests(host);
         const XWindow editor = openEditorInto(plugin, host);
         ASSERT_NE(editor, 0u);
@@ -357,26 +350,24 @@ TEST_F(X11Editor, CloseIconAsksTheHostsFrameToCloseOrHidesIt)
         EXPECT_TRUE(idleUntil(plugin, [&] { return takeCloseRequests(host) == 1; }));
         EXPECT_TRUE(isMapped(host));
         plugin.dispatch(kVstEditClose);
-        destroyHostWindow(host);
     }
     {
         // A top-level frame that takes no close request: hidden.
         HostInstance plugin;
-        const XWindow host = createHostWindow(1240 + 139, 760 + 139);
+        HostWindow host(1240 + 139, 760 + 139);
         const XWindow editor = openEditorInto(plugin, host);
         ASSERT_NE(editor, 0u);
         clickAt(editor, 1216, 25);
         EXPECT_TRUE(idleUntil(plugin, [&] { return !isMapped(host); }));
         plugin.dispatch(kVstEditClose);
-        destroyHostWindow(host);
     }
     {
         // A larger top level with the editor in a panel of its own: only the
         // panel goes, and the top level is not asked to close.
         HostInstance plugin;
-        const XWindow top = createHostWindow(1240 + 140, 760 + 20);
+        HostWindow top(1240 + 140, 760 + 20);
         acceptCloseRequests(top);
-        const XWindow panel = createHostWindow(1240, 760, top);
+        HostWindow panel(1240, 760, top);
         const XWindow editor = openEditorInto(plugin, panel);
         ASSERT_NE(editor, 0u);
         clickAt(editor, 1216, 25);
@@ -384,7 +375,6 @@ TEST_F(X11Editor, CloseIconAsksTheHostsFrameToCloseOrHidesIt)
         EXPECT_TRUE(isMapped(top));
         EXPECT_EQ(takeCloseRequests(top), 0);
         plugin.dispatch(kVstEditClose);
-        destroyHostWindow(top);
     }
 }
 
@@ -414,7 +404,7 @@ void wheelAt(XWindow editor, int x, int y, bool up, bool shift = false)
 TEST_F(X11Editor, GesturesChangeParametersAndReachTheHostAsAutomation)
 {
     HostInstance plugin;
-    const XWindow host = createHostWindow(1240, 760);
+    HostWindow host(1240, 760);
     const XWindow editor = openEditorInto(plugin, host);
     ASSERT_NE(editor, 0u);
 
@@ -468,13 +458,12 @@ TEST_F(X11Editor, GesturesChangeParametersAndReachTheHostAsAutomation)
     EXPECT_EQ(lastAutomation(35), plugin.get(35));
 
     plugin.dispatch(kVstEditClose);
-    destroyHostWindow(host);
 }
 
 TEST_F(X11Editor, SecondQuickPressIsADoubleClick)
 {
     HostInstance plugin;
-    const XWindow host = createHostWindow(1240, 760);
+    HostWindow host(1240, 760);
     const XWindow editor = openEditorInto(plugin, host);
     ASSERT_NE(editor, 0u);
     // A double click on band 6's cell toggles it on; a third quick press is a
@@ -496,7 +485,6 @@ TEST_F(X11Editor, SecondQuickPressIsADoubleClick)
     clickAt(editor, cellX(5) + 3, cellY(5) - 3);
     ASSERT_TRUE(idleUntil(plugin, [&] { return plugin.get(50) == 0.0f; }));
     plugin.dispatch(kVstEditClose);
-    destroyHostWindow(host);
 }
 
 TEST_F(X11Editor, ReopenedEditorKeepsTheSelectedBandAndTheVault)
@@ -533,7 +521,7 @@ TEST_F(X11Editor, ReopenedEditorKeepsTheSelectedBandAndTheVault)
     // With a fresh instance's editor the vault is closed: the frames differ
     // where the vault's panel lies.
     HostInstance fresh;
-    const XWindow freshHost = createHostWindow(1240, 760);
+    HostWindow freshHost(1240, 760);
     const XWindow freshEditor = openEditorInto(fresh, freshHost);
     ASSERT_NE(freshEditor, 0u);
     const Picture closed = readPicture(freshEditor);
@@ -542,7 +530,7 @@ TEST_F(X11Editor, ReopenedEditorKeepsTheSelectedBandAndTheVault)
         for (int x = 140; x < 1100; x += 4) vaultPixels += colourDistance(closed.at(x, y), after.at(x, y)) > 8 ? 1 : 0;
     EXPECT_GT(vaultPixels, 2000u);
     fresh.dispatch(kVstEditClose);
-    destroyHostWindow(freshHost);
+    freshHost.destroy();
     plugin.dispatch(kVstEditClose);
     destroyHostWindow(host);
 }
@@ -550,7 +538,7 @@ TEST_F(X11Editor, ReopenedEditorKeepsTheSelectedBandAndTheVault)
 TEST_F(X11Editor, WheelTheEditorDoesNotUseGoesToTheHostWindow)
 {
     HostInstance plugin;
-    const XWindow host = createHostWindow(1240, 760);
+    HostWindow host(1240, 760);
     selectButtonEvents(host);
     const XWindow editor = openEditorInto(plugin, host);
     ASSERT_NE(editor, 0u);
@@ -563,7 +551,6 @@ TEST_F(X11Editor, WheelTheEditorDoesNotUseGoesToTheHostWindow)
     idleFor(plugin, 60);
     EXPECT_TRUE(takeButtonEvents(host).empty());
     plugin.dispatch(kVstEditClose);
-    destroyHostWindow(host);
 }
 
 // A fault inside the window procedure ends that one call: it is logged as
@@ -587,7 +574,7 @@ TEST_F(X11Editor, FaultInTheWindowProcedureEndsOneCallOnly)
     } closer{effect};
     auto dispatch = [&](int32_t opcode, void* ptr = nullptr) { return effect->dispatcher(effect, opcode, 0, 0, ptr, 0.0f); };
     effect->dispatcher(effect, kVstSetProgram, 0, 1, nullptr, 0.0f); // a preset that changes the sound
-    const XWindow host = createHostWindow(1240, 760);
+    HostWindow host(1240, 760);
     ASSERT_EQ(dispatch(kVstEditOpen, windowPointer(host)), 1);
     const XWindow editor = childrenOf(host).at(0);
     idleFor(effect, 60);
@@ -610,7 +597,6 @@ TEST_F(X11Editor, FaultInTheWindowProcedureEndsOneCallOnly)
     clickAt(editor, 1196, 25);
     EXPECT_TRUE(idleUntil(effect, [&] { return geometryOf(editor).width == 992; }));
     dispatch(kVstEditClose);
-    destroyHostWindow(host);
 }
 
 // Pixels of two pictures that differ by more than 8 in a channel, inside
@@ -628,7 +614,7 @@ size_t differingPixels(const Picture& a, const Picture& b, int x0 = 0, int y0 = 
 TEST_F(X11Editor, EditsReachTheHostBetweenBeginAndEndEdit)
 {
     HostInstance plugin;
-    const XWindow host = createHostWindow(1240, 760);
+    HostWindow host(1240, 760);
     const XWindow editor = openEditorInto(plugin, host);
     ASSERT_NE(editor, 0u);
     gRequests.clear();
@@ -665,13 +651,12 @@ TEST_F(X11Editor, EditsReachTheHostBetweenBeginAndEndEdit)
     ASSERT_EQ(gRequests.size(), 4u);
     EXPECT_EQ(gRequests.back().opcode, kVstHostEndEdit);
     plugin.dispatch(kVstEditClose);
-    destroyHostWindow(host);
 }
 
 TEST_F(X11Editor, KeysTheEditorDoesNotUseGoToTheHostThatKeepsTheFocus)
 {
     HostInstance plugin;
-    const XWindow host = createHostWindow(1240, 760);
+    HostWindow host(1240, 760);
     selectKeyEvents(host);
     const XWindow editor = openEditorInto(plugin, host);
     ASSERT_NE(editor, 0u);
@@ -705,13 +690,12 @@ TEST_F(X11Editor, KeysTheEditorDoesNotUseGoToTheHostThatKeepsTheFocus)
     idleFor(plugin, 40);
     EXPECT_EQ(takeKeyPresses(host), (std::vector<unsigned long>{XK_space}));
     plugin.dispatch(kVstEditClose);
-    destroyHostWindow(host);
 }
 
 TEST_F(X11Editor, ATypedValueNeverGoesToABandOffTheScreen)
 {
     HostInstance plugin;
-    const XWindow host = createHostWindow(1240, 760);
+    HostWindow host(1240, 760);
     selectKeyEvents(host);
     const XWindow editor = openEditorInto(plugin, host);
     ASSERT_NE(editor, 0u);
@@ -725,13 +709,12 @@ TEST_F(X11Editor, ATypedValueNeverGoesToABandOffTheScreen)
     EXPECT_EQ(plugin.params(), before);
     EXPECT_EQ(takeKeyPresses(host).size(), 4u); // they were the host's keys
     plugin.dispatch(kVstEditClose);
-    destroyHostWindow(host);
 }
 
 TEST_F(X11Editor, AnUnfinishedTypeInExpiresOnItsOwn)
 {
     HostInstance plugin;
-    const XWindow host = createHostWindow(1240, 760);
+    HostWindow host(1240, 760);
     const XWindow editor = openEditorInto(plugin, host);
     ASSERT_NE(editor, 0u);
     pointerTo(editor, kFreqKnobX, kKnobY);
@@ -747,13 +730,12 @@ TEST_F(X11Editor, AnUnfinishedTypeInExpiresOnItsOwn)
     EXPECT_EQ(differingPixels(pointed, readPicture(editor)), 0u);
     EXPECT_NE(inputFocus(), editor);
     plugin.dispatch(kVstEditClose);
-    destroyHostWindow(host);
 }
 
 TEST_F(X11Editor, HoverLooksGoWhenThePointerLeaves)
 {
     HostInstance plugin;
-    const XWindow host = createHostWindow(1240, 760);
+    HostWindow host(1240, 760);
     const XWindow editor = openEditorInto(plugin, host);
     ASSERT_NE(editor, 0u);
     idleFor(plugin, 40);
@@ -767,13 +749,12 @@ TEST_F(X11Editor, HoverLooksGoWhenThePointerLeaves)
         EXPECT_EQ(differingPixels(idle, readPicture(editor)), 0u) << at.first << "," << at.second;
     }
     plugin.dispatch(kVstEditClose);
-    destroyHostWindow(host);
 }
 
 TEST_F(X11Editor, PressingAKnobWithoutTurningItLeavesNoUndoStep)
 {
     HostInstance plugin;
-    const XWindow host = createHostWindow(1240, 760);
+    HostWindow host(1240, 760);
     const XWindow editor = openEditorInto(plugin, host);
     ASSERT_NE(editor, 0u);
     clickAt(editor, 806, 588); // ON: band 1 on
@@ -783,7 +764,6 @@ TEST_F(X11Editor, PressingAKnobWithoutTurningItLeavesNoUndoStep)
     typeKey(XK_z, false, true); // undoes the ON, not an empty step of the knob
     EXPECT_TRUE(idleUntil(plugin, [&] { return plugin.get(0) == 0.0f; }));
     plugin.dispatch(kVstEditClose);
-    destroyHostWindow(host);
 }
 
 // The bubble's outline rows, 638 to 647, above the knobs.
@@ -805,7 +785,7 @@ BubbleText measureBubble(const Picture& p, int x0, int x1)
 TEST_F(X11Editor, TheTypeInBubbleFitsTenDigits)
 {
     HostInstance plugin;
-    const XWindow host = createHostWindow(1240, 760);
+    HostWindow host(1240, 760);
     const XWindow editor = openEditorInto(plugin, host);
     ASSERT_NE(editor, 0u);
     for (const int knobX : {kFreqKnobX, 1172}) { // FREQ, and OUTPUT near the window's right edge
@@ -829,13 +809,12 @@ TEST_F(X11Editor, TheTypeInBubbleFitsTenDigits)
         std::this_thread::sleep_for(std::chrono::milliseconds(600));
     }
     plugin.dispatch(kVstEditClose);
-    destroyHostWindow(host);
 }
 
 TEST_F(X11Editor, ChangesFromTheHostShowWithoutSignal)
 {
     HostInstance plugin;
-    const XWindow host = createHostWindow(1240, 760);
+    HostWindow host(1240, 760);
     const XWindow editor = openEditorInto(plugin, host);
     ASSERT_NE(editor, 0u);
     idleFor(plugin, 40);
@@ -846,19 +825,18 @@ TEST_F(X11Editor, ChangesFromTheHostShowWithoutSignal)
     // The same frame as an editor opened on program 5.
     HostInstance fresh;
     fresh.dispatch(kVstSetProgram, 0, 5);
-    const XWindow freshHost = createHostWindow(1240, 760);
+    HostWindow freshHost(1240, 760);
     const XWindow freshEditor = openEditorInto(fresh, freshHost);
     ASSERT_NE(freshEditor, 0u);
     EXPECT_GT(differingPixels(start, programmed), 1000u);
     EXPECT_EQ(differingPixels(programmed, readPicture(freshEditor)), 0u);
     fresh.dispatch(kVstEditClose);
-    destroyHostWindow(freshHost);
+    freshHost.destroy();
     // A parameter the host automates: the OUTPUT knob and its value move.
     plugin.set(82, 0.9f);
     idleFor(plugin, 60);
     EXPECT_GT(differingPixels(programmed, readPicture(editor), 1120, 640, 1230, 720), 50u);
     plugin.dispatch(kVstEditClose);
-    destroyHostWindow(host);
 }
 
 TEST_F(X11Editor, AFaultInSilenceShowsItsOverlayAtOnce)
@@ -873,7 +851,7 @@ TEST_F(X11Editor, AFaultInSilenceShowsItsOverlayAtOnce)
     constexpr int kDispatcher = 0, kAccessViolation = 1;
     VstEffectRecord* effect = gFaultPlugin.vstPluginMain(testHostCallback);
     ASSERT_NE(effect, nullptr);
-    const XWindow host = createHostWindow(1240, 760);
+    HostWindow host(1240, 760);
     ASSERT_EQ(effect->dispatcher(effect, kVstEditOpen, 0, 0, windowPointer(host), 0.0f), 1);
     const XWindow editor = childrenOf(host).at(0);
     idleFor(effect, 60);
@@ -885,7 +863,6 @@ TEST_F(X11Editor, AFaultInSilenceShowsItsOverlayAtOnce)
     EXPECT_GT(differingPixels(normal, shielded), 100000u); // dimmed by the overlay
     effect->dispatcher(effect, kVstEditClose, 0, 0, nullptr, 0.0f);
     effect->dispatcher(effect, kVstClose, 0, 0, nullptr, 0.0f);
-    destroyHostWindow(host);
 }
 
 } // namespace

@@ -134,7 +134,7 @@ TEST(X11Feedback, BoxClipboardYesAndTheRelayThreadOutlivesTheUnload)
     std::string error;
     ASSERT_TRUE(openPluginModule(gPath, gPlugin, error)) << error;
 
-    const XWindow host = createHostWindow(1300, 800);
+    HostWindow host(1300, 800);
     auto* plugin = new HostInstance(gPlugin);
     ASSERT_EQ(plugin->dispatch(kVstEditOpen, 0, 0, reinterpret_cast<void*>(uintptr_t(host))), 1);
     const std::vector<XWindow> children = childrenOf(host);
@@ -168,7 +168,7 @@ TEST(X11Feedback, BoxClipboardYesAndTheRelayThreadOutlivesTheUnload)
     plugin->dispatch(kVstEditClose);
     plugin->close();
     delete plugin;
-    destroyHostWindow(host);
+    host.destroy();
     closePluginModule(gPlugin);
     EXPECT_TRUE(moduleIsMapped()) << "unloaded while the relay thread ran";
     EXPECT_TRUE(relay.waitForRequests(1, 20000));

@@ -33,6 +33,26 @@ XWindow createHostWindow(int width, int height, XWindow parent = 0);
 void destroyHostWindow(XWindow window);
 bool isMapped(XWindow window);
 
+// A host window that is destroyed when the test leaves its scope, also when
+// an assertion ends the test early, so that no window of a failed test
+// covers the next test's pictures.
+class HostWindow {
+public:
+    HostWindow(int width, int height, XWindow parent = 0) : id_(createHostWindow(width, height, parent)) {}
+    ~HostWindow() { destroy(); }
+    HostWindow(const HostWindow&) = delete;
+    HostWindow& operator=(const HostWindow&) = delete;
+    operator XWindow() const { return id_; }
+    void destroy()
+    {
+        if (id_) destroyHostWindow(id_);
+        id_ = 0;
+    }
+
+private:
+    XWindow id_;
+};
+
 // The host window's children.
 std::vector<XWindow> childrenOf(XWindow window);
 

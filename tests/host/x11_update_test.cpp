@@ -154,7 +154,7 @@ TEST(X11UpdateBadge, ClickChecksShowsThePanelAndActsOnTheChoice)
     pointerAway();
 
     HostInstance plugin;
-    const XWindow host = createHostWindow(1240, 760);
+    HostWindow host(1240, 760);
     ASSERT_EQ(plugin.dispatch(kVstEditOpen, 0, 0, reinterpret_cast<void*>(static_cast<uintptr_t>(host))), 1);
     const std::vector<XWindow> children = childrenOf(host);
     ASSERT_EQ(children.size(), 1u);
@@ -188,7 +188,6 @@ TEST(X11UpdateBadge, ClickChecksShowsThePanelAndActsOnTheChoice)
     EXPECT_EQ(readFileBytes(shellRequestsFile()), std::string("open ") + ORVANE_RELEASE_REPOSITORY_PAGE + "\n");
 
     plugin.dispatch(kVstEditClose);
-    destroyHostWindow(host);
 }
 
 } // namespace
