@@ -553,6 +553,26 @@ TEST_F(X11Editor, WheelTheEditorDoesNotUseGoesToTheHostWindow)
     plugin.dispatch(kVstEditClose);
 }
 
+// An instance of the fault-injecting build with its arming function, closed
+// when the test leaves its scope; `effect` stays null when either is missing.
+struct FaultInstance {
+    using ArmFault = void (*)(const void* record, int entry, int kind);
+    ArmFault arm = reinterpret_cast<ArmFault>(findModuleSymbol(gFaultPlugin, "orvaneTestArmFault"));
+    VstEffectRecord* effect = arm ? gFaultPlugin.vstPluginMain(testHostCallback) : nullptr;
+
+    FaultInstance() = default;
+    FaultInstance(const FaultInstance&) = delete;
+    FaultInstance& operator=(const FaultInstance&) = delete;
+    ~FaultInstance()
+    {
+        if (effect) dispatch(kVstClose);
+    }
+    intptr_t dispatch(int32_t opcode, void* ptr = nullptr, intptr_t value = 0)
+    {
+        return effect->dispatcher(effect, opcode, 0, value, ptr, 0.0f);
+    }
+};
+
 // A fault inside the window procedure ends that one call: it is logged as
 // "WndProc", the shield does not trip, and the editor goes on working.
 TEST_F(X11Editor, FaultInTheWindowProcedureEndsOneCallOnly)
@@ -561,26 +581,18 @@ TEST_F(X11Editor, FaultInTheWindowProcedureEndsOneCallOnly)
     GTEST_SKIP() << "the sanitizers own the fault signals";
 #endif
     if (!gFaultPlugin.handle) GTEST_SKIP() << "needs --fault-plugin";
-    using ArmFault = void (*)(const void* record, int entry, int kind);
-    const auto arm = reinterpret_cast<ArmFault>(findModuleSymbol(gFaultPlugin, "orvaneTestArmFault"));
-    ASSERT_NE(arm, nullptr);
     constexpr int kWindowProc = 3, kAccessViolation = 1;
-
-    VstEffectRecord* effect = gFaultPlugin.vstPluginMain(testHostCallback);
-    ASSERT_NE(effect, nullptr);
-    struct Closer {
-        VstEffectRecord* e;
-        ~Closer() { e->dispatcher(e, kVstClose, 0, 0, nullptr, 0.0f); }
-    } closer{effect};
-    auto dispatch = [&](int32_t opcode, void* ptr = nullptr) { return effect->dispatcher(effect, opcode, 0, 0, ptr, 0.0f); };
-    effect->dispatcher(effect, kVstSetProgram, 0, 1, nullptr, 0.0f); // a preset that changes the sound
+    FaultInstance faulty;
+    ASSERT_NE(faulty.effect, nullptr);
+    VstEffectRecord* effect = faulty.effect;
+    faulty.dispatch(kVstSetProgram, nullptr, 1); // a preset that changes the sound
     HostWindow host(1240, 760);
-    ASSERT_EQ(dispatch(kVstEditOpen, windowPointer(host)), 1);
+    ASSERT_EQ(faulty.dispatch(kVstEditOpen, windowPointer(host)), 1);
     const XWindow editor = childrenOf(host).at(0);
     idleFor(effect, 60);
 
     const size_t before = shieldLogEntries().size();
-    arm(effect, kWindowProc, kAccessViolation);
+    faulty.arm(effect, kWindowProc, kAccessViolation);
     idleFor(effect, 60); // the repaint timer's next tick runs inside the guard
     const auto entries = shieldLogEntries();
     ASSERT_EQ(entries.size(), before + 1);
@@ -596,7 +608,7 @@ TEST_F(X11Editor, FaultInTheWindowProcedureEndsOneCallOnly)
 
     clickAt(editor, 1196, 25);
     EXPECT_TRUE(idleUntil(effect, [&] { return geometryOf(editor).width == 992; }));
-    dispatch(kVstEditClose);
+    faulty.dispatch(kVstEditClose);
 }
 
 // Pixels of two pictures that differ by more than 8 in a channel, inside
@@ -845,24 +857,20 @@ TEST_F(X11Editor, AFaultInSilenceShowsItsOverlayAtOnce)
     GTEST_SKIP() << "the sanitizers own the fault signals";
 #endif
     if (!gFaultPlugin.handle) GTEST_SKIP() << "needs --fault-plugin";
-    using ArmFault = void (*)(const void* record, int entry, int kind);
-    const auto arm = reinterpret_cast<ArmFault>(findModuleSymbol(gFaultPlugin, "orvaneTestArmFault"));
-    ASSERT_NE(arm, nullptr);
     constexpr int kDispatcher = 0, kAccessViolation = 1;
-    VstEffectRecord* effect = gFaultPlugin.vstPluginMain(testHostCallback);
-    ASSERT_NE(effect, nullptr);
+    FaultInstance faulty;
+    ASSERT_NE(faulty.effect, nullptr);
     HostWindow host(1240, 760);
-    ASSERT_EQ(effect->dispatcher(effect, kVstEditOpen, 0, 0, windowPointer(host), 0.0f), 1);
+    ASSERT_EQ(faulty.dispatch(kVstEditOpen, windowPointer(host)), 1);
     const XWindow editor = childrenOf(host).at(0);
-    idleFor(effect, 60);
+    idleFor(faulty.effect, 60);
     const Picture normal = readPicture(editor);
-    arm(effect, kDispatcher, kAccessViolation);
-    effect->dispatcher(effect, kVstGetVendorVersion, 0, 0, nullptr, 0.0f); // trips the shield
-    idleFor(effect, 60);
+    faulty.arm(faulty.effect, kDispatcher, kAccessViolation);
+    faulty.dispatch(kVstGetVendorVersion); // trips the shield
+    idleFor(faulty.effect, 60);
     const Picture shielded = readPicture(editor);
     EXPECT_GT(differingPixels(normal, shielded), 100000u); // dimmed by the overlay
-    effect->dispatcher(effect, kVstEditClose, 0, 0, nullptr, 0.0f);
-    effect->dispatcher(effect, kVstClose, 0, 0, nullptr, 0.0f);
+    faulty.dispatch(kVstEditClose);
 }
 
 } // namespace

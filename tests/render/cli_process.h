@@ -12,7 +12,10 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <sys/mount.h>
@@ -61,6 +64,34 @@ inline fs::path makeScratchRoot(const std::string& prefix)
     fs::create_directories(root / "logs");
     return root;
 }
+
+// A test whose tool runs in a fresh scratch root (see makeScratchRoot),
+// removed after the test.
+class ScratchTest : public ::testing::Test {
+protected:
+    explicit ScratchTest(std::string prefix) : prefix_(std::move(prefix)) {}
+
+    fs::path root;
+    fs::path dir;  // where the tool reads and writes
+    fs::path logs; // its captured stdout and stderr, kept out of `dir`
+
+    void SetUp() override
+    {
+        root = makeScratchRoot(prefix_);
+        ASSERT_FALSE(root.empty());
+        dir = root / "work";
+        logs = root / "logs";
+    }
+
+    void TearDown() override
+    {
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+    }
+
+private:
+    std::string prefix_;
+};
 
 // A 16-bit mono PCM WAV whose header announces `dataBytes` of samples at
 // `rate`, over a sparse file: only the header takes room on the disk. False

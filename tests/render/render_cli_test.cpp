@@ -146,27 +146,12 @@ std::string paramTableOf(const std::string& out)
     return table;
 }
 
-class RenderCli : public ::testing::Test {
+class RenderCli : public cli::ScratchTest {
 protected:
-    fs::path root;
-    fs::path dir;   // where the tool reads and writes
-    fs::path logs;  // its captured stdout and stderr, kept out of `dir`
+    RenderCli() : ScratchTest("orvaneeq-render-test") {}
+
     int openFileLimit = 0; // when set, the most files the tool may hold open at once
     uid_t asUser = 0;      // when set (and the test runs as root), the user the tool runs as
-
-    void SetUp() override
-    {
-        root = cli::makeScratchRoot("orvaneeq-render-test");
-        ASSERT_FALSE(root.empty());
-        dir = root / "work";
-        logs = root / "logs";
-    }
-
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
-    }
 
     pid_t start(const std::vector<std::string>& args, bool withPlugin = true)
     {

@@ -22,23 +22,9 @@ const std::string kTool = ORVANE_SNAPSHOT_TOOL;
 constexpr double kToolSeconds = 30;
 const std::string kPngSignature("\x89PNG\r\n\x1a\n", 8);
 
-class SnapshotCli : public ::testing::Test {
+class SnapshotCli : public cli::ScratchTest {
 protected:
-    fs::path root, dir, logs;
-
-    void SetUp() override
-    {
-        root = cli::makeScratchRoot("orvaneeq-snapshot-test");
-        ASSERT_FALSE(root.empty());
-        dir = root / "work";
-        logs = root / "logs";
-    }
-
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
-    }
+    SnapshotCli() : ScratchTest("orvaneeq-snapshot-test") {}
 
     cli::RunResult run(std::vector<std::string> args)
     {
