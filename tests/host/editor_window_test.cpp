@@ -748,6 +748,17 @@ TEST(EditorInteraction, KeysTypeIntoTheKnobLastPressedAndCtrlZUndoes)
     EXPECT_EQ(open.plugin.get(5), original);
 }
 
+// Keys the editor does not use reach the host's window, so its shortcuts
+// work while the editor holds the focus; the ones it uses stay with it.
+TEST(EditorInteraction, UnusedKeysGoOnToTheHostsWindow)
+{
+    OpenEditor open;
+    open.click(408, 684); // band 1's FREQ knob: a type-in opens
+    for (WPARAM k : {WPARAM(VK_SPACE), WPARAM('1'), WPARAM(VK_F5), WPARAM(VK_ESCAPE), WPARAM('2')}) open.key(k);
+    // Escape cancelled the type-in, so the last digit is the host's too.
+    EXPECT_EQ(open.host.keysDown, (std::vector<WPARAM>{VK_SPACE, VK_F5, '2'}));
+}
+
 TEST(EditorInteraction, SelectedBandAndVaultSurviveCloseAndReopen)
 {
     OpenEditor open(gPlugin, 1);

@@ -28,6 +28,7 @@ LRESULT CALLBACK hostWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
         ++host->closeRequests;
         return 0;
     }
+    if (message == WM_KEYDOWN && host) host->keysDown.push_back(wParam);
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <vector>
+
 // Runs the messages waiting for this thread's windows for `ms` milliseconds.
 void pumpMessages(DWORD ms);
 
@@ -23,10 +25,12 @@ bool pumpMessagesUntil(Done done, DWORD ms)
 
 // The host's window that the editor opens in: a top-level window, or a
 // child panel of `parent`. A close request (WM_CLOSE) is counted and left
-// to the test, as a host runs its own editor-close for it.
+// to the test, as a host runs its own editor-close for it. Key presses that
+// reach the window itself are kept, as virtual-key codes.
 struct HostWindow {
     HWND hwnd = nullptr;
     int closeRequests = 0;
+    std::vector<WPARAM> keysDown;
     explicit HostWindow(int w = 1400, int h = 900, HWND parent = nullptr);
     ~HostWindow();
     HostWindow(const HostWindow&) = delete;

@@ -113,6 +113,16 @@ bool eventOf(const EditorState& editor, HWND hwnd, UINT message, WPARAM wParam, 
     }
 }
 
+// A key the editor does not use goes to the host's window, as the system
+// hands unused wheel notches up: the system never passes keys on to a
+// parent, and the editor holds the focus after a press, so the host's
+// shortcuts (the space bar's play) would be lost otherwise.
+LRESULT forwardKeyToHost(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (const HWND parent = GetParent(hwnd)) PostMessageW(parent, message, wParam, lParam);
+    return 0;
+}
+
 LRESULT applyReaction(PluginInstance& instance, HWND hwnd, const EditorReaction& r, UINT message, WPARAM wParam,
                       LPARAM lParam)
 {
@@ -127,6 +137,7 @@ LRESULT applyReaction(PluginInstance& instance, HWND hwnd, const EditorReaction&
     }
     if (r.repaint) InvalidateRect(hwnd, nullptr, FALSE);
     if (r.closeHostFrame) closeHostWindow(hwnd);
+    if (r.passToSystem && message == WM_KEYDOWN) return forwardKeyToHost(hwnd, message, wParam, lParam);
     return r.passToSystem ? DefWindowProcW(hwnd, message, wParam, lParam) : 0;
 }
 
@@ -163,6 +174,7 @@ LRESULT handleMessage(PluginInstance& instance, HWND hwnd, UINT message, WPARAM 
     case WM_LBUTTONDOWN:
         SetFocus(hwnd);
         break;
+    case WM_KEYUP: return forwardKeyToHost(hwnd, message, wParam, lParam); // the editor acts on presses only
     case WM_MOUSEMOVE:
         // Asks for WM_MOUSELEAVE once the pointer leaves, so that no hover
         // look stays behind; asked again after each leave.
