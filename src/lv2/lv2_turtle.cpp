@@ -213,8 +213,10 @@ std::string presetsTurtle()
         out += "    pset:bank " + bankUri(preset.category) + " ;\n";
         out += "    lv2:port";
         for (int id = 0; id < kParamCount; ++id) {
+            // Always a float literal: hosts hand a port's value over as the
+            // type of its literal, and a control port takes floats.
             out += "\n        [ lv2:symbol " + quoted(paramPortSymbol(id)) + " ; pset:value "
-                + portValueLiteral(id, plainValue(settings, id)) + " ]";
+                + floatLiteral(plainValue(settings, id)) + " ]";
             out += id + 1 < kParamCount ? " ," : " .\n\n";
         }
     }
