@@ -3,7 +3,8 @@
 # the whole bundle checked by sord_validate against the vocabularies that
 # lv2-dev installs (lv2_validate: every class, property and unit must be
 # defined there, every value in its range), and lv2ls and lv2info finding
-# the plug-in through LV2_PATH, all without an error or a warning.
+# the plug-in through LV2_PATH, all without an error or a warning; and the
+# binary exporting its descriptors and nothing else.
 #
 #   check-bundle.sh <OrvaneEQ.lv2> <work folder>
 set -euo pipefail
@@ -15,6 +16,13 @@ fail() { echo "lv2 bundle: FAILED: $*"; exit 1; }
 rm -rf "$work"
 mkdir -p "$work/path"
 ln -s "$bundle" "$work/path/OrvaneEQ.lv2" # LV2_PATH holds this bundle alone
+
+exports=$(nm -D --defined-only "$bundle/OrvaneEQ.so" | awk '{print $3}')
+grep -qx lv2_descriptor <<<"$exports" || fail "OrvaneEQ.so does not export lv2_descriptor"
+extra=$(grep -vxE 'lv2_descriptor|lv2ui_descriptor|_init|_fini' <<<"$exports" || true)
+[ -z "$extra" ] || fail "OrvaneEQ.so exports more than its descriptors: $extra"
+! grep -qa -e orvaneTestArmFault -e orvaneTestHoldShieldLog "$bundle/OrvaneEQ.so" ||
+  fail "OrvaneEQ.so contains the test build's fault injection"
 
 for ttl in "$bundle"/*.ttl; do
   serdi -i turtle -o ntriples "$ttl" >"$work/triples" 2>"$work/serdi.err" || { cat "$work/serdi.err"; fail "serdi cannot read $ttl"; }
