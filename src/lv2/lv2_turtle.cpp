@@ -24,9 +24,17 @@ constexpr const char* kPrefixes =
     "@prefix units: <http://lv2plug.in/ns/extensions/units#> .\n"
     "@prefix urid: <http://lv2plug.in/ns/ext/urid#> .\n\n";
 
-// The plug-in's version 1.1.1 as LV2 counts it: the minor and micro numbers.
-constexpr int kMinorVersion = 1;
-constexpr int kMicroVersion = 1;
+// Part `index` (0 major, 1 minor, 2 micro) of the plug-in's version "1.1.1":
+// LV2 counts the minor and micro numbers.
+int versionPart(int index)
+{
+    const char* at = kPluginVersion;
+    for (int part = 0; part < index && *at; ++at)
+        if (*at == '.') ++part;
+    int value = 0;
+    for (; *at >= '0' && *at <= '9'; ++at) value = 10 * value + (*at - '0');
+    return value;
+}
 
 std::string uri(const std::string& text) { return "<" + text + ">"; }
 
@@ -179,8 +187,8 @@ std::string pluginTurtle()
     out += "    doap:name " + quoted(kPluginName) + " ;\n";
     out += "    doap:maintainer [ foaf:name " + quoted(kVendorName) + " ] ;\n";
     out += "    rdfs:comment \"An eight-band stereo and mid/side dynamic equaliser.\" ;\n";
-    out += "    lv2:minorVersion " + std::to_string(kMinorVersion) + " ;\n";
-    out += "    lv2:microVersion " + std::to_string(kMicroVersion) + " ;\n";
+    out += "    lv2:minorVersion " + std::to_string(versionPart(1)) + " ;\n";
+    out += "    lv2:microVersion " + std::to_string(versionPart(2)) + " ;\n";
     out += "    lv2:optionalFeature lv2:hardRTCapable , urid:map ;\n";
     out += "    lv2:extensionData state:interface ;\n";
     // A new instance starts on the first program, so its values are the defaults.

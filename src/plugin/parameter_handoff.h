@@ -58,6 +58,8 @@ inline void dropParameter(ParameterHandoff& handoff, int id)
     handoff.waiting[id].store(false, std::memory_order_relaxed);
 }
 
+// Lock holder: clears the summary flag before draining; a value posted while
+// the drain runs sets it again.
 inline bool takeAnyWaiting(ParameterHandoff& handoff)
 {
     return handoff.anyWaiting.exchange(false, std::memory_order_seq_cst);

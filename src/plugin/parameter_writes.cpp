@@ -27,13 +27,6 @@ void applyParameterLocked(PluginInstance& instance, int id, float x)
     markEngineChanged(instance);
 }
 
-void setParamPlain(PluginInstance& instance, int id, float plain)
-{
-    if (!isValidParamId(id)) return;
-    WriterScope scope(instance);
-    applyPlainLocked(instance, id, plain);
-}
-
 void applyPlainLocked(PluginInstance& instance, int id, float plain)
 {
     dropParameter(instance.handoff, id);
