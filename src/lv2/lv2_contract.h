@@ -31,6 +31,22 @@ constexpr uint32_t kPeakOutLeft = kParamCount + 4;
 constexpr uint32_t kPeakOutRight = kParamCount + 5;
 constexpr uint32_t kAutoGainDb = kParamCount + 6;
 constexpr uint32_t kFirstDynamicGainPort = kParamCount + 7; // 8 ports
-constexpr uint32_t kPortCount = kFirstDynamicGainPort + 8;
+// The latency the plug-in reports (lv2:reportsLatency): always 0 frames.
+constexpr uint32_t kLatencyPort = kFirstDynamicGainPort + 8;
+constexpr uint32_t kPortCount = kLatencyPort + 1;
 
 } // namespace orvane::lv2
+
+namespace orvane {
+
+struct PluginInstance;
+
+namespace lv2 {
+
+// The instance behind an LV2 plug-in handle of this binary (what the host
+// hands the UI through instance access), or null. Any thread; the instance
+// lives until the host's cleanup.
+PluginInstance* pluginInstanceOf(void* handle);
+
+} // namespace lv2
+} // namespace orvane

@@ -21,10 +21,17 @@ void setParamNormalized(PluginInstance& instance, int id, float x)
 
 void applyParameterLocked(PluginInstance& instance, int id, float x)
 {
-    float older;
-    takeParameter(instance.handoff, id, older);
+    dropParameter(instance.handoff, id);
     instance.paramValues[id].store(x, std::memory_order_relaxed);
     applyNormalizedValue(instance.settings, id, x);
+    markEngineChanged(instance);
+}
+
+void applyPlainLocked(PluginInstance& instance, int id, float plain)
+{
+    dropParameter(instance.handoff, id);
+    applyPlainValue(instance.settings, id, plain);
+    instance.paramValues[id].store(normalizedValue(instance.settings, id), std::memory_order_relaxed);
     markEngineChanged(instance);
 }
 
@@ -40,10 +47,7 @@ void applySettings(PluginInstance& instance, const EngineSettings& settings)
 {
     WriterScope scope(instance);
     // A whole record is newer than any value handed over before it.
-    for (int id = 0; id < kParamCount; ++id) {
-        float older;
-        takeParameter(instance.handoff, id, older);
-    }
+    for (int id = 0; id < kParamCount; ++id) dropParameter(instance.handoff, id);
     instance.settings = settings;
     refreshParamValues(instance);
     markEngineChanged(instance);

@@ -20,6 +20,13 @@ void setParamNormalized(PluginInstance& instance, int id, float x);
 // is newer.
 void applyParameterLocked(PluginInstance& instance, int id, float x);
 
+// For the holder of the writer lock, with id valid: stores a plain value
+// (plugin/params.h) into the parameter's settings field and reports the
+// normalised value that field now has; the write of a host that stores plain
+// values. A non-finite value changes nothing. A value handed over for id
+// before this write is dropped.
+void applyPlainLocked(PluginInstance& instance, int id, float plain);
+
 // Recomputes all 90 normalised values from `settings`; never touches settings.
 void refreshParamValues(PluginInstance& instance);
 

@@ -185,6 +185,59 @@ float normalizedValue(const EngineSettings& settings, int id)
     return normalizedOf(p, *f.value);
 }
 
+void applyPlainValue(EngineSettings& settings, int id, float plain)
+{
+    if (!isValidParamId(id) || !std::isfinite(plain)) return;
+    const ParamInfo& p = infoOf(id);
+    const auto f = fieldOf(settings, id);
+    if (f.flag) {
+        *f.flag = plain >= 0.5f ? 1 : 0;
+    } else if (f.code) {
+        *f.code = clampCode(static_cast<int>(std::round(plain)), static_cast<int>(p.low));
+    } else {
+        float low = 0.0f, high = 0.0f;
+        plainRange(id, low, high);
+        *f.value = std::clamp(plain, low, high) + 0.0f;
+    }
+}
+
+float plainValue(const EngineSettings& settings, int id)
+{
+    if (!isValidParamId(id)) return 0.0f;
+    const auto f = fieldOf(settings, id);
+    if (f.flag) return *f.flag ? 1.0f : 0.0f;
+    if (f.code) return static_cast<float>(*f.code);
+    return *f.value;
+}
+
+float normalizedFromPlain(int id, float plain)
+{
+    EngineSettings settings = defaultEngineSettings();
+    applyPlainValue(settings, id, plain);
+    return normalizedValue(settings, id);
+}
+
+bool plainRange(int id, float& low, float& high)
+{
+    if (!isValidParamId(id)) return false;
+    const ParamInfo& p = infoOf(id);
+    switch (p.mapping) {
+    case Mapping::Switch: low = 0.0f; high = 1.0f; return true;
+    case Mapping::Code: low = 0.0f; high = p.low; return true;
+    case Mapping::Frequency: low = kFreqLow; high = kFreqHigh; return true;
+    case Mapping::QFactor: low = kQLow; high = kQHigh; return true;
+    case Mapping::Linear: low = p.low; high = p.low + p.span; return true;
+    }
+    return false;
+}
+
+bool isLogarithmic(int id)
+{
+    if (!isValidParamId(id)) return false;
+    const Mapping m = infoOf(id).mapping;
+    return m == Mapping::Frequency || m == Mapping::QFactor;
+}
+
 bool normalizedFromTyped(int id, float typed, float& normalized)
 {
     if (!isValidParamId(id)) return false;

@@ -58,6 +58,29 @@ void applyNormalizedValue(EngineSettings& settings, int id, float x);
 // The normalised value of the settings field of `id`; 0 for invalid ids.
 float normalizedValue(const EngineSettings& settings, int id);
 
+// Plain values: the settings field itself as a float (Hz, dB, Q, the scale
+// and mix factors, a choice's code, 0 or 1 for a switch), what a host that
+// stores plain values (LV2 ports) reads and writes.
+//
+// Stores `plain` into the one settings field of `id`: clamped to the field's
+// range, a code rounded to the nearest choice, a switch on from 0.5. A
+// non-finite value or an invalid id changes nothing.
+void applyPlainValue(EngineSettings& settings, int id, float plain);
+
+// The settings field of `id` as a plain value; 0 for invalid ids.
+float plainValue(const EngineSettings& settings, int id);
+
+// The normalised value that a settings field holding `plain` reports.
+float normalizedFromPlain(int id, float plain);
+
+// The range of the plain value: the field's physical range, 0 to the highest
+// code, or 0 to 1 for a switch; false for invalid ids.
+bool plainRange(int id, float& low, float& high);
+
+// True for the parameters whose values spread over their range by a power
+// law (frequency and Q): a host's slider moves them logarithmically.
+bool isLogarithmic(int id);
+
 // Physical value of a continuous parameter from its display-unit value, where
 // Scale and Mix are typed in percent; false for switches and codes.
 bool normalizedFromTyped(int id, float typed, float& normalized);

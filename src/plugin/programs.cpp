@@ -11,29 +11,6 @@ namespace orvane {
 
 constexpr size_t kProgramNameMax = 23;
 
-EngineSettings presetSettings(int n)
-{
-    const FactoryPreset& preset = factoryPreset(n);
-    EngineSettings s = defaultEngineSettings();
-    s.character = preset.character;
-    s.scale = preset.scale;
-    for (int b = 0; b < kBandCount; ++b) {
-        const BandPreset& p = preset.bands[b];
-        BandSettings& band = s.bands[b];
-        band.on = p.on ? 1 : 0;
-        band.solo = 0;
-        band.shape = p.shape;
-        band.route = p.route;
-        band.slope = p.slope;
-        band.freq = p.freq;
-        band.gain = p.gain;
-        band.q = p.q;
-        band.dyn = p.dyn;
-        band.thresh = p.thresh;
-    }
-    return s;
-}
-
 void setProgram(PluginInstance& instance, int n)
 {
     const int program = std::clamp(n, 0, kPresetCount - 1);

@@ -1,5 +1,7 @@
 #include "plugin/writer_scope.h"
 
+#include <cmath>
+
 #include "plugin/parameter_writes.h"
 #include "plugin/plugin_instance.h"
 
@@ -18,7 +20,10 @@ void finishWrites(PluginInstance& instance)
     if (takeAnyWaiting(instance.handoff)) {
         for (int id = 0; id < kParamCount; ++id) {
             float x;
-            if (takeParameter(instance.handoff, id, x)) applyParameterLocked(instance, id, x);
+            PostedKind kind;
+            if (!takeParameter(instance.handoff, id, x, kind)) continue;
+            if (kind == PostedKind::Plain) applyPlainLocked(instance, id, x);
+            else applyParameterLocked(instance, id, x);
         }
     }
     WriterLock& lock = instance.writerLock;
@@ -67,6 +72,24 @@ void setParameterFromHost(PluginInstance& instance, int id, float x)
     }
     instance.paramValues[id].store(x, std::memory_order_relaxed);
     postParameter(instance.handoff, id, x);
+    drainHandoffIfFree(instance);
+}
+
+void setPlainParametersFromHost(PluginInstance& instance, const PlainWrite* writes, int count)
+{
+    if (count <= 0) return;
+    if (tryLockWriter(instance.writerLock)) {
+        for (int i = 0; i < count; ++i)
+            if (isValidParamId(writes[i].id)) applyPlainLocked(instance, writes[i].id, writes[i].value);
+        releaseWriter(instance);
+        return;
+    }
+    for (int i = 0; i < count; ++i) {
+        const int id = writes[i].id;
+        if (!isValidParamId(id) || !std::isfinite(writes[i].value)) continue;
+        instance.paramValues[id].store(normalizedFromPlain(id, writes[i].value), std::memory_order_relaxed);
+        postParameter(instance.handoff, id, writes[i].value, PostedKind::Plain);
+    }
     drainHandoffIfFree(instance);
 }
 

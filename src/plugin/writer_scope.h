@@ -36,6 +36,17 @@ void markEngineChanged(PluginInstance& instance);
 // value at once either way.
 void setParameterFromHost(PluginInstance& instance, int id, float x);
 
+// One plain value (plugin/params.h) for one parameter.
+struct PlainWrite {
+    int id;
+    float value;
+};
+
+// A host that stores plain values (the LV2 run call, on the audio thread):
+// the same never-waiting write as setParameterFromHost, for a batch, published
+// once when the lock was free. Invalid ids and non-finite values are skipped.
+void setPlainParametersFromHost(PluginInstance& instance, const PlainWrite* writes, int count);
+
 // The calling thread's hold on the writer lock, taken before guarded work.
 int writerDepthOnEntry(const PluginInstance& instance);
 

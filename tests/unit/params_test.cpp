@@ -209,3 +209,63 @@ TEST(ParamTyping, RangesAndChoices)
 }
 
 } // namespace
+
+namespace {
+
+// Plain values, as the LV2 ports carry them: each case writes one plain value
+// into fresh settings and reads the field back as a plain value.
+TEST(ParamPlain, ClampedRoundedSwitchedAndNonFiniteIgnored)
+{
+    const struct {
+        int id;
+        float plain;
+        float expected;
+    } cases[] = {
+        {bandParamId(0, kKindFreq), 1234.567f, 1234.567f},  // any float in range stays exactly
+        {bandParamId(0, kKindFreq), 5.0f, 20.0f},           // below the range
+        {bandParamId(2, kKindQ), 99.0f, 36.0f},             // above it
+        {bandParamId(1, kKindGain), -24.0f, -24.0f},
+        {bandParamId(1, kKindThresh), 3.0f, 0.0f},
+        {kParamScale, 2.5f, 2.0f},
+        {kParamMix, 0.8f, 0.8f},
+        {bandParamId(3, kKindShape), 2.6f, 3.0f},           // codes round to the nearest choice
+        {bandParamId(3, kKindShape), 9.0f, 6.0f},
+        {bandParamId(3, kKindRoute), -1.0f, 0.0f},
+        {kParamChar, 1.49f, 1.0f},
+        {bandParamId(4, kKindOn), 0.49f, 0.0f},             // switches turn on from one half
+        {bandParamId(4, kKindOn), 0.5f, 1.0f},
+        {kParamTight, 0.0f, 0.0f},
+        {bandParamId(0, kKindFreq), NAN, 1000.0f},          // nothing changes
+        {kParamOutput, INFINITY, 0.0f},
+    };
+    for (const auto& c : cases) {
+        EngineSettings s = defaultEngineSettings();
+        applyPlainValue(s, c.id, c.plain);
+        EXPECT_EQ(plainValue(s, c.id), c.expected) << paramName(c.id) << " from " << c.plain;
+        EXPECT_EQ(normalizedFromPlain(c.id, c.plain), normalizedValue(s, c.id)) << paramName(c.id);
+    }
+    EngineSettings s = defaultEngineSettings();
+    applyPlainValue(s, kParamCount, 1.0f); // an invalid id changes nothing
+    EXPECT_TRUE(s == defaultEngineSettings());
+}
+
+// What a normalised write stores, written again as its plain value, is the
+// same settings record bit for bit: the LV2 ports and the VST 2 parameters
+// meet on the same settings.
+TEST(ParamPlain, EveryNormalizedWriteIsReachedByItsPlainValue)
+{
+    for (int id = 0; id < kParamCount; ++id) {
+        for (float x : {0.0f, 0.013f, 0.25f, 0.5f, 0.61803f, 0.999f, 1.0f}) {
+            EngineSettings byNormalized = defaultEngineSettings();
+            applyNormalizedValue(byNormalized, id, x);
+            EngineSettings byPlain = defaultEngineSettings();
+            applyPlainValue(byPlain, id, plainValue(byNormalized, id));
+            EXPECT_TRUE(byPlain == byNormalized) << paramName(id) << " at " << x;
+            float low = 0.0f, high = 0.0f;
+            ASSERT_TRUE(plainRange(id, low, high));
+            EXPECT_TRUE(plainValue(byNormalized, id) >= low && plainValue(byNormalized, id) <= high);
+        }
+    }
+}
+
+} // namespace

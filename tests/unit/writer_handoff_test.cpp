@@ -118,6 +118,43 @@ TEST(WriterHandoff, NewestValueOfEachParameterWins)
     EXPECT_EQ(plugin->engine.control.settings.bands[0].gain, 0.0f);
 }
 
+// The LV2 ports' writes: plain values, a batch per block, handed over like
+// set-parameter's when another writer holds the lock, and applied as the very
+// float the port held (a trip through the normalised value would move 1 kHz
+// off by a step of the float).
+TEST(WriterHandoff, PlainValuesAreHandedOverAndAppliedExactly)
+{
+    TestInstance plugin;
+    VstEffectRecord* e = plugin->effect;
+    const int gain = bandParamId(0, kKindGain);
+    const int freq = bandParamId(0, kKindFreq);
+    const int shape = bandParamId(0, kKindShape);
+    const float hz = 1234.567f;
+    const PlainWrite writes[] = {{freq, hz}, {shape, 4.0f}, {gain, 7.25f}, {kParamCount, 1.0f}};
+    const float freqBefore = plugin->settings.bands[0].freq;
+    {
+        LockHolder holder(*plugin);
+        EXPECT_TRUE(returnsWhileLockIsHeld([&] { setPlainParametersFromHost(*plugin, writes, 4); }));
+        EXPECT_EQ(paramValue(*plugin, shape), 4.0f / 6.0f); // read back at once, normalised
+        EXPECT_EQ(plugin->engine.control.settings.bands[0].freq, freqBefore); // not applied yet
+        e->setParameter(e, gain, 0.75f); // a later normalised write of the same parameter wins
+        holder.letGo();
+    }
+    EXPECT_EQ(plugin->settings.bands[0].freq, hz);
+    EXPECT_EQ(plugin->engine.control.settings.bands[0].freq, hz);
+    EXPECT_EQ(plugin->settings.bands[0].shape, kShapeLowPass);
+    EXPECT_EQ(plugin->settings.bands[0].gain, 12.0f);
+    EXPECT_EQ(paramValue(*plugin, freq), normalizedValue(plugin->settings, freq));
+
+    // With the lock free the batch is applied at once, published once.
+    const uint32_t published = plugin->writeCount.load();
+    const PlainWrite more[] = {{freq, 20000.0f}, {gain, -30.0f}};
+    setPlainParametersFromHost(*plugin, more, 2);
+    EXPECT_EQ(plugin->engine.control.settings.bands[0].freq, 20000.0f);
+    EXPECT_EQ(plugin->engine.control.settings.bands[0].gain, -24.0f); // clamped to the range
+    EXPECT_EQ(plugin->writeCount.load(), published + 1);
+}
+
 std::string lowPassChunk()
 {
     TestInstance source;
