@@ -138,9 +138,21 @@ std::string paramPortSymbol(int id) { return paramName(id); }
 std::string floatLiteral(float value)
 {
     if (value == 0.0f) return "0.0"; // also -0
-    std::string text = formatGeneral(value, 9); // 9 digits read back as the same float
-    if (text.find_first_of(".eE") == std::string::npos) text += ".0";
-    return text;
+    // The fewest digits that read back as the same float the way hosts read
+    // them (as a double, then narrowed), written without an exponent: lilv
+    // hands a value with one over as a double, and a control port takes
+    // floats. 9 digits always read back; only a value too small or too large
+    // for them without an exponent keeps one.
+    for (int digits = 1; digits <= 9; ++digits) {
+        std::string text = formatGeneral(value, digits);
+        if (text.find_first_of("eE") != std::string::npos) continue;
+        double read = 0.0;
+        const char* end = parseNumber(text.data(), text.data() + text.size(), read);
+        if (end != text.data() + text.size() || static_cast<float>(read) != value) continue;
+        if (text.find('.') == std::string::npos) text += ".0";
+        return text;
+    }
+    return formatGeneral(value, 9);
 }
 
 std::string manifestTurtle()

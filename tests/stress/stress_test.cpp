@@ -1,5 +1,6 @@
 // Every thread a host and the editor use, at once, against one instance: the
-// audio thread processes blocks of varying sizes while other threads automate
+// audio thread processes blocks of varying sizes (writing plain values before
+// them, as the LV2 front end does) while other threads automate
 // every parameter, change programs, load chunks, change the sample rate and
 // switch mains, and an editor thread reads responses, meters and spectra.
 // Run under ThreadSanitizer, which must stay silent.
@@ -46,6 +47,15 @@ TEST(Stress, AllThreadsAtOnce)
         const int sizes[] = {1, 3, 16, 64, 200, 512, 1024, 4096};
         while (!stop.load()) {
             const int n = sizes[rng() % 8];
+            // As the LV2 run call does: a batch of plain port values before the block.
+            PlainWrite writes[8];
+            for (PlainWrite& w : writes) {
+                w.id = static_cast<int>(rng() % 90);
+                float low = 0.0f, high = 0.0f;
+                plainRange(w.id, low, high);
+                w.value = low + (high - low) * static_cast<float>(rng() % 1000) / 999.0f;
+            }
+            setPlainParametersFromHost(*instance, writes, static_cast<int>(rng() % 9));
             e->processReplacing(e, in, out, n);
             for (int i = 0; i < n; ++i)
                 if (!std::isfinite(outL[i]) || !std::isfinite(outR[i])) badOutput = true;
