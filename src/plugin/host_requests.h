@@ -28,7 +28,7 @@ struct HostRequestRoutes {
 void routeHostRequests(PluginInstance& instance, const HostRequestRoutes* routes);
 
 // Tells the host that the editor changed parameter `id` to `value`
-// (normalised); nothing without a host callback.
+// (normalised); nothing without a host callback or routes.
 void sendAutomation(PluginInstance& instance, int id, float value);
 
 // Brackets a gesture of the editor that writes parameter `id` (a drag, a knob
