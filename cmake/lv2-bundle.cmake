@@ -28,6 +28,7 @@ add_custom_target(orvaneeq-lv2-turtle-files ALL DEPENDS ${ORVANE_LV2_TURTLE})
 set(ORVANE_LV2_SOURCES
   src/lv2/lv2_plugin.cpp
   src/lv2/lv2_state.cpp
+  src/lv2/lv2_ui.cpp
 )
 add_library(OrvaneEQ_lv2 MODULE ${ORVANE_LV2_SOURCES} src/platform/posix/drawing_library_pin.cpp
   src/platform/runtime_release.cpp)

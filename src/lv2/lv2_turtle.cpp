@@ -21,6 +21,7 @@ constexpr const char* kPrefixes =
     "@prefix rdf: <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
     "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
     "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
+    "@prefix ui: <http://lv2plug.in/ns/extensions/ui#> .\n"
     "@prefix units: <http://lv2plug.in/ns/extensions/units#> .\n"
     "@prefix urid: <http://lv2plug.in/ns/ext/urid#> .\n\n";
 
@@ -168,7 +169,16 @@ std::string manifestTurtle()
     out += uri(kPluginUri) + "\n";
     out += "    a lv2:Plugin ;\n";
     out += "    lv2:binary " + uri(kBinaryName) + " ;\n";
+    out += "    ui:ui " + uri(kUiUri) + " ;\n";
     out += "    rdfs:seeAlso " + uri(kPluginFile) + " .\n";
+    // The editor, an X11 child of the host's window pumped by the host's idle
+    // calls; it shows the plug-in's own instance where the host grants access.
+    out += "\n" + uri(kUiUri) + "\n";
+    out += "    a ui:X11UI ;\n";
+    out += "    ui:binary " + uri(kBinaryName) + " ;\n";
+    out += "    lv2:requiredFeature ui:idleInterface , ui:parent ;\n";
+    out += "    lv2:optionalFeature ui:resize , ui:touch , <http://lv2plug.in/ns/ext/instance-access> ;\n";
+    out += "    lv2:extensionData ui:idleInterface .\n";
     for (int n = 0; n < kPresetCount; ++n) {
         out += "\n" + presetUri(n) + "\n";
         out += "    a pset:Preset ;\n";

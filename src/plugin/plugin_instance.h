@@ -34,8 +34,13 @@ struct ReportIdentity {
     std::string version;
 };
 
+struct HostRequestRoutes;
+
 struct PluginInstance {
     VstHostCallback hostCallback = nullptr;
+    // A front end's routes for the host requests (plugin/host_requests.h),
+    // used instead of hostCallback when set. Window thread.
+    const HostRequestRoutes* hostRoutes = nullptr;
     VstEffectRecord* effect = nullptr;
     EqEngine engine;
     EngineSettings settings;
