@@ -14,6 +14,7 @@
 #include "platform/posix/editor_window_x11.h"
 #include "platform/window.h"
 #include "plugin/parameter_writes.h"
+#include "plugin/writer_scope.h"
 #include "plugin/plugin_instance.h"
 
 namespace orvane::lv2 {
@@ -166,7 +167,8 @@ void portEvent(LV2UI_Handle handle, uint32_t port, uint32_t size, uint32_t forma
     ui.hostPorts[id] = value;
     if (!ui.ownInstance) return;
     if (sameBits(plainValue(currentSettings(*ui.ownInstance), id), value)) return;
-    setParamPlain(*ui.ownInstance, id, value);
+    WriterScope scope(*ui.ownInstance);
+    applyPlainLocked(*ui.ownInstance, id, value);
 }
 
 int idle(LV2UI_Handle handle)
