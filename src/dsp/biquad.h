@@ -13,6 +13,8 @@
 
 #include <cmath>
 
+#include "dsp/section_step.h"
+
 namespace orvane {
 
 constexpr int kMaxSections = 8;
@@ -38,14 +40,13 @@ struct BiquadState {
 inline double biquadStep(const BiquadCoeffs& c, BiquadState& s, double x)
 {
     if (c.bypassed) return x;
-    const double y = c.b0 * x + s.z1;
-    s.z1 = c.b1 * x - c.a1 * y + s.z2;
-    s.z2 = c.b2 * x - c.a2 * y;
-    if (!std::isfinite(y)) {
+    const SectionStep<double> r = sectionStep(c, x, s.z1, s.z2);
+    if (!std::isfinite(r.y)) {
         s = BiquadState{};
         return x;
     }
-    return y;
+    s = BiquadState{r.z1, r.z2};
+    return r.y;
 }
 
 } // namespace orvane
