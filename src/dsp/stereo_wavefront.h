@@ -121,12 +121,11 @@ struct WavefrontLanes {
     ORVANE_HOT SectionStep<Vec> sectionsOf(int v, Vec x, const double* c) const
     {
         constexpr int kStride = 2 * kMaxRunSections;
-        const double* at = c + v * Width;
-        const Vec cb0 = Lean ? loadVec<Vec>(at) : b0[v];
-        const Vec cb1 = Lean ? loadVec<Vec>(at + kStride) : b1[v];
-        const Vec cb2 = Lean ? loadVec<Vec>(at + 2 * kStride) : b2[v];
-        const Vec ca1 = Lean ? loadVec<Vec>(at + 3 * kStride) : a1[v];
-        const Vec ca2 = Lean ? loadVec<Vec>(at + 4 * kStride) : a2[v];
+        const Vec cb0 = Lean ? loadVec<Vec>(c + v * Width) : b0[v];
+        const Vec cb1 = Lean ? loadVec<Vec>(c + kStride + v * Width) : b1[v];
+        const Vec cb2 = Lean ? loadVec<Vec>(c + 2 * kStride + v * Width) : b2[v];
+        const Vec ca1 = Lean ? loadVec<Vec>(c + 3 * kStride + v * Width) : a1[v];
+        const Vec ca2 = Lean ? loadVec<Vec>(c + 4 * kStride + v * Width) : a2[v];
         const Vec out = cb0 * x + z1[v];
         return {out, cb1 * x - ca1 * out + z2[v], cb2 * x - ca2 * out};
     }
