@@ -38,9 +38,12 @@ struct SectionStep {
     T y, z1, z2;
 };
 
-// The step with the five coefficients as values, each a T or one double.
+// The step with the five coefficients, each a T or one double. By
+// reference: with values the compiler scheduled the wavefront runs
+// differently (and slower), though they computed the same.
 template <class C, class T>
-ORVANE_HOT SectionStep<T> sectionStepOf(C b0, C b1, C b2, C a1, C a2, T x, T z1, T z2)
+ORVANE_HOT SectionStep<T> sectionStepOf(const C& b0, const C& b1, const C& b2, const C& a1, const C& a2, const T& x,
+                                        const T& z1, const T& z2)
 {
     const T y = b0 * x + z1;
     return {y, b1 * x - a1 * y + z2, b2 * x - a2 * y};
@@ -48,7 +51,7 @@ ORVANE_HOT SectionStep<T> sectionStepOf(C b0, C b1, C b2, C a1, C a2, T x, T z1,
 
 // The step with the coefficients of a record.
 template <class Coeffs, class T>
-ORVANE_HOT SectionStep<T> sectionStep(const Coeffs& c, T x, T z1, T z2)
+ORVANE_HOT SectionStep<T> sectionStep(const Coeffs& c, const T& x, const T& z1, const T& z2)
 {
     return sectionStepOf(c.b0, c.b1, c.b2, c.a1, c.a2, x, z1, z2);
 }

@@ -113,11 +113,7 @@ struct WavefrontLanes {
         return c;
     }
 
-    // Vector v's sections on input x: the outputs and the new states. The
-    // operations of sectionStep (section_step.h) in the same order, spelt
-    // out: through the call the compiler schedules and allocates the
-    // registers of the runs differently, and the factory programs ran about
-    // 5 percent slower.
+    // Vector v's sections on input x: the outputs and the new states.
     ORVANE_HOT SectionStep<Vec> sectionsOf(int v, Vec x, const double* c) const
     {
         constexpr int kStride = 2 * kMaxRunSections;
@@ -126,8 +122,7 @@ struct WavefrontLanes {
         const Vec cb2 = Lean ? loadVec<Vec>(c + 2 * kStride + v * Width) : b2[v];
         const Vec ca1 = Lean ? loadVec<Vec>(c + 3 * kStride + v * Width) : a1[v];
         const Vec ca2 = Lean ? loadVec<Vec>(c + 4 * kStride + v * Width) : a2[v];
-        const Vec out = cb0 * x + z1[v];
-        return {out, cb1 * x - ca1 * out + z2[v], cb2 * x - ca2 * out};
+        return sectionStepOf(cb0, cb1, cb2, ca1, ca2, x, z1[v], z2[v]);
     }
 
     // One step with sample `in` entering; returns the last vector, whose
