@@ -67,7 +67,8 @@ ORVANE_HOT void followDetector(BandRuntime& band, const EnvelopeTiming& t, doubl
     const SectionStep<double> d = detectorStepOf(band.detector, x, band.detectorState.z1, band.detectorState.z2);
     band.detectorState.z1 = d.z1;
     band.detectorState.z2 = d.z2;
-    const Envelopes<double> e = followEnvelopes(Envelopes<double>{band.powerEnv, band.absEnv}, d.y, t.attack, t.release);
+    const Envelopes<double> e =
+        followEnvelopes(Envelopes<double>{band.powerEnv, band.absEnv}, d.y, t.attack, t.release);
     band.powerEnv = e.power;
     band.absEnv = e.magnitude;
 }

@@ -64,7 +64,8 @@ ORVANE_HOT void turnPass(Double2* x, int length)
     double* const lanes = reinterpret_cast<double*>(x);
     int i = 0;
     for (; i + kPairs <= length; i += kPairs)
-        storeVec(lanes + 2 * i, turnPairs<Width>(loadVec<DoubleVec<Width>>(lanes + 2 * i), std::make_index_sequence<Width>{}));
+        storeVec(lanes + 2 * i,
+                 turnPairs<Width>(loadVec<DoubleVec<Width>>(lanes + 2 * i), std::make_index_sequence<Width>{}));
     for (; i < length; ++i) x[i] = turnMidSide(x[i]);
 }
 

@@ -30,8 +30,8 @@ namespace orvane {
 // The table points at `index`, each field as a vector built in registers
 // (lane by lane writes would go through memory).
 template <int Width, std::size_t... I>
-ORVANE_HOT void gatherLogCosh(const LogCoshPoint* table, MaskVec<Width> index, DoubleVec<Width>& f0, DoubleVec<Width>& f1,
-                              DoubleVec<Width>& f2, std::index_sequence<I...>)
+ORVANE_HOT void gatherLogCosh(const LogCoshPoint* table, MaskVec<Width> index, DoubleVec<Width>& f0,
+                              DoubleVec<Width>& f1, DoubleVec<Width>& f2, std::index_sequence<I...>)
 {
     f0 = DoubleVec<Width>{table[index[I]].f0...};
     f1 = DoubleVec<Width>{table[index[I]].f1...};
@@ -94,7 +94,8 @@ ORVANE_HOT void shaperPass(float* x, int n, float& state, double drive)
             for (int j = 0; j < count; ++j)
                 if (close[j]) s[j] = std::tanh(k * mid[j]) / k; // the quotient's limit, at the midpoint
         const Vec y = xs + (s - mid);
-        const Vec kept = (finite & finiteLanes<Width>(y)) != MaskVec<Width>{} ? y : Vec{}; // a non-finite result gives 0
+        // A non-finite result gives 0.
+        const Vec kept = (finite & finiteLanes<Width>(y)) != MaskVec<Width>{} ? y : Vec{};
         before = xs;
         beforeF = f;
         return __builtin_convertvector(kept, FloatVec<Width>);

@@ -40,8 +40,9 @@ ORVANE_HOT V flushTiny(V y)
 {
     constexpr int kLanes = sizeof(V) / sizeof(double);
     if constexpr (kLanes > Width) {
-        const DoubleVec<kLanes / 2> lo = flushTiny<Width>(pickLanes<V, 0>(y, std::make_index_sequence<kLanes / 2>{}));
-        const DoubleVec<kLanes / 2> hi = flushTiny<Width>(pickLanes<V, kLanes / 2>(y, std::make_index_sequence<kLanes / 2>{}));
+        constexpr auto half = std::make_index_sequence<kLanes / 2>{};
+        const DoubleVec<kLanes / 2> lo = flushTiny<Width>(pickLanes<V, 0>(y, half));
+        const DoubleVec<kLanes / 2> hi = flushTiny<Width>(pickLanes<V, kLanes / 2>(y, half));
         return concatLanes(lo, hi, std::make_index_sequence<kLanes>{});
     } else {
         return absLanes<kLanes>(y) < splatTo<V>(1e-24) ? V{} : y;
