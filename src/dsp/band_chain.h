@@ -6,6 +6,7 @@
 
 #include "dsp/band_runtime.h"
 #include "dsp/engine_settings.h"
+#include "dsp/section_step.h"
 
 namespace orvane {
 
@@ -16,33 +17,29 @@ constexpr double kSqrtHalf = 0.7071067811865476;
 template <int Slot>
 ORVANE_HOT double sectionSlotStep(const BiquadCoeffs& c, SectionSlots& s, double x)
 {
-    const double y = c.b0 * x + s.z1[Slot];
-    const double z1 = c.b1 * x - c.a1 * y + s.z2[Slot];
-    const double z2 = c.b2 * x - c.a2 * y;
-    if (__builtin_expect(!std::isfinite(y), 0)) {
+    const SectionStep<double> r = sectionStep(c, x, s.z1[Slot], s.z2[Slot]);
+    if (__builtin_expect(!std::isfinite(r.y), 0)) {
         s.z1[Slot] = 0.0;
         s.z2[Slot] = 0.0;
         return x;
     }
-    s.z1[Slot] = z1;
-    s.z2[Slot] = z2;
-    return y;
+    s.z1[Slot] = r.z1;
+    s.z2[Slot] = r.z2;
+    return r.y;
 }
 
 // Both slots with the same coefficients; a non-finite result on either side
 // clears both and leaves both samples unchanged.
 ORVANE_HOT Double2 sectionStereoStep(const PackedSection& c, SectionSlots& s, Double2 x)
 {
-    const Double2 y = c.b0 * x + s.z1;
-    const Double2 z1 = c.b1 * x - c.a1 * y + s.z2;
-    const Double2 z2 = c.b2 * x - c.a2 * y;
-    if (__builtin_expect(anyNonFinite(y), 0)) {
+    const SectionStep<Double2> r = sectionStep(c, x, s.z1, s.z2);
+    if (__builtin_expect(anyNonFinite(r.y), 0)) {
         s = SectionSlots{};
         return x;
     }
-    s.z1 = z1;
-    s.z2 = z2;
-    return y;
+    s.z1 = r.z1;
+    s.z2 = r.z2;
+    return r.y;
 }
 
 template <int Slot>

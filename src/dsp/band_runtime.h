@@ -9,13 +9,13 @@
 
 #include "dsp/biquad.h"
 #include "dsp/filter_design.h"
+#include "dsp/section_step.h"
 #include "dsp/simd.h"
 
 namespace orvane {
 
-struct PackedSection {
-    Double2 b0, b1, b2, a1, a2;
-};
+// A section's coefficients, each in both lanes.
+using PackedSection = SectionTaps<Double2>;
 
 struct SectionSlots {
     Double2 z1 = {0.0, 0.0};

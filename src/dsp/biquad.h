@@ -35,6 +35,9 @@ struct BiquadState {
 };
 
 // One slot step: a non-finite result clears the slot and lets x through.
+// The operations of sectionStep (section_step.h) in the same order, spelt
+// out: this header is read before the kernel units' target pragma, where the
+// vector template must not be.
 inline double biquadStep(const BiquadCoeffs& c, BiquadState& s, double x)
 {
     if (c.bypassed) return x;

@@ -1,8 +1,7 @@
-// The dynamic bands' law written once over T, one double or a vector of
-// doubles with a band per lane: the detector level from the envelopes, the
-// offset it moves towards, and the update of several bands side by side
-// (band_group.h runs its dynamic members so that they reach their updates on
-// the same step). Every lane computes what the scalar code computes, bit for
+// The update of several dynamic bands side by side, a band per lane of a
+// vector of doubles (band_group.h runs its dynamic members so that they
+// reach their updates on the same step); the law itself is in
+// dynamic_update.h. Every lane computes what the scalar code computes, bit for
 // bit. Audio thread, apart from the pure functions.
 #pragma once
 
@@ -11,40 +10,11 @@
 #include "dsp/band_runtime.h"
 #include "dsp/bell_lanes.h"
 #include "dsp/design_math.h"
+#include "dsp/dynamic_update.h"
 #include "dsp/engine_settings.h"
 #include "dsp/simd.h"
 
 namespace orvane {
-
-// 20 log10 of the RMS, or in TIGHT of 0.35 RMS + 0.65 peak, floored at 1e-6.
-template <int Native, class T>
-ORVANE_HOT T detectorLevelDbOf(T powerEnv, T absEnv, bool tight)
-{
-    T v = sqrtOf<Native>(maxOf<T>(powerEnv, constant<T>(1e-12)));
-    if (tight) v = 0.35 * v + 0.65 * absEnv; // a mix of RMS and peak
-    return 20.0 * designLog10(maxOf<T>(v, constant<T>(1e-6)));
-}
-
-// The offset a band of threshold `thresh` and range `range` moves towards at
-// detector level `levelDb`, and the fraction of the remaining distance it
-// moves per update.
-template <class T>
-ORVANE_HOT void dynamicTargetOf(T levelDb, T thresh, T range, bool tight, T& target, T& speed)
-{
-    const T over = levelDb - thresh;
-    const T zero = constant<T>(0.0);
-    const T above = choose<T>(over > zero, range * clampOf(over / 18.0, 0.0, 1.0), zero);
-    if (!tight) {
-        target = above;
-        speed = constant<T>(0.25);
-        return;
-    }
-    // A soft knee from 2 dB below the threshold; full range 14 dB above it.
-    const T k = clampOf((over + 2.0) * 0.25, 0.0, 1.0);
-    const T w = choose<T>(over > zero, over, k * k);
-    target = choose<T>(over > constant<T>(-2.0), range * clampOf(w / 14.0, 0.0, 1.0), above);
-    speed = constant<T>(0.38);
-}
 
 // Whether a dynamic band's redesigns go in lanes: a bell in the RBJ form,
 // at most 0.12 of the design rate (above it the matched form, designed one

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "dsp/dynamic_lanes.h"
+#include "dsp/dynamic_update.h"
 
 namespace orvane {
 
@@ -41,12 +42,9 @@ double detectorLevelDb(double powerEnv, double absEnv, bool tight)
 void updateDynamicOffset(BandRuntime& band, const BandSettings& s, const DesignContext& context,
                          std::atomic<float>& displayDb)
 {
-    const double levelDb = detectorLevelDb(band.powerEnv, band.absEnv, context.tight);
-    double target = 0.0;
-    double speed = 0.0;
-    dynamicTarget(s, levelDb, context.tight, target, speed);
     const double previous = band.dynOffsetDb;
-    band.dynOffsetDb += (target - band.dynOffsetDb) * speed;
+    band.dynOffsetDb = updatedOffsetOf<1>(previous, band.powerEnv, band.absEnv, static_cast<double>(s.thresh),
+                                          static_cast<double>(s.dyn), context.tight);
     displayDb.store(static_cast<float>(band.dynOffsetDb), std::memory_order_relaxed);
     // The same offset designs the same sections: a band resting below its
     // threshold costs no redesign.

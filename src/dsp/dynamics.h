@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "dsp/band_runtime.h"
+#include "dsp/envelope_follower.h"
 #include "dsp/simd.h"
 #include "dsp/engine_settings.h"
 
@@ -63,19 +64,13 @@ ORVANE_HOT double detectorInput(Double2 pair, bool midSide)
 // detector band-pass and both envelopes.
 ORVANE_HOT void followDetector(BandRuntime& band, const EnvelopeTiming& t, double x)
 {
-    const BiquadCoeffs& c = band.detector;
-    BiquadState& z = band.detectorState;
-    double y = c.b0 * x + z.z1;
-    z.z1 = c.b1 * x - c.a1 * y + z.z2;
-    z.z2 = c.b2 * x - c.a2 * y;
-    if (__builtin_expect(!std::isfinite(y), 0)) { // counts as silence
-        z = BiquadState{};
-        y = 0.0;
-    }
-    const double power = y * y;
-    const double magnitude = std::fabs(y);
-    band.powerEnv += (power - band.powerEnv) * (power > band.powerEnv ? t.attack : t.release);
-    band.absEnv += (magnitude - band.absEnv) * (magnitude > band.absEnv ? t.attack : t.release);
+    const SectionStep<double> d = detectorStepOf(band.detector, x, band.detectorState.z1, band.detectorState.z2);
+    band.detectorState.z1 = d.z1;
+    band.detectorState.z2 = d.z2;
+    const Envelopes<double> e =
+        followEnvelopes(Envelopes<double>{band.powerEnv, band.absEnv}, d.y, t.attack, t.release);
+    band.powerEnv = e.power;
+    band.absEnv = e.magnitude;
 }
 
 // At update phase 0 (every 8th sample in TIGHT, every 16th in SMOOTH): the

@@ -15,6 +15,7 @@
 #include "dsp/design_math.h"
 #include "dsp/dynamic_lanes.h"
 #include "dsp/dynamics.h"
+#include "dsp/envelope_follower.h"
 #include "dsp/filter_design.h"
 
 using namespace orvane;
@@ -206,6 +207,54 @@ TEST(DynamicLanes, DetectorLevelAndTargetInLanesAreTheScalarOnes)
             }
         }
     }
+}
+
+// The detector step and its envelopes in lanes against the per-sample
+// detector of each band, over noise with non-finite input (which the
+// detector counts as silence, clearing its state) and huge and tiny values.
+TEST(DynamicLanes, DetectorAndEnvelopesInLanesAreTheScalarOnes)
+{
+    using Vec = DoubleVec<4>;
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> noise(-1.0, 1.0);
+    const double inf = std::numeric_limits<double>::infinity();
+    const double odd[] = {std::nan(""), inf, -inf, 1e150, -1e150, 0.0, 1e-310};
+    BandRuntime bands[4];
+    SectionTaps<Vec> taps{};
+    for (int k = 0; k < 4; ++k) {
+        // Band-passes from narrow to wide, one per lane.
+        const double r = 0.999 - 0.05 * k;
+        const BiquadCoeffs c{0.5 * (1.0 - r * r), 0.0, -0.5 * (1.0 - r * r), -2.0 * r * std::cos(0.1 + 0.3 * k), r * r,
+                             false};
+        bands[k].detector = c;
+        taps.b0[k] = c.b0;
+        taps.b1[k] = c.b1;
+        taps.b2[k] = c.b2;
+        taps.a1[k] = c.a1;
+        taps.a2[k] = c.a2;
+    }
+    const EnvelopeTiming timing = designDynamicsTiming(48000.0).tight;
+    const Vec attack = splatTo<Vec>(timing.attack);
+    const Vec release = splatTo<Vec>(timing.release);
+    Vec z1{}, z2{};
+    Envelopes<Vec> e{Vec{}, Vec{}};
+    for (int i = 0; i < 20000; ++i) {
+        Vec x;
+        for (int k = 0; k < 4; ++k) x[k] = (i + 3 * k) % 997 == 0 ? odd[(i / 997 + k) % 7] : noise(rng);
+        const SectionStep<Vec> d = detectorStepOf(taps, x, z1, z2);
+        z1 = d.z1;
+        z2 = d.z2;
+        e = followEnvelopes(e, d.y, attack, release);
+        for (int k = 0; k < 4; ++k) {
+            followDetector(bands[k], timing, x[k]);
+            SCOPED_TRACE(::testing::Message() << "sample " << i << " lane " << k << " x " << x[k]);
+            ASSERT_TRUE(sameBits(z1[k], bands[k].detectorState.z1));
+            ASSERT_TRUE(sameBits(z2[k], bands[k].detectorState.z2));
+            ASSERT_TRUE(sameBits(e.power[k], bands[k].powerEnv));
+            ASSERT_TRUE(sameBits(e.magnitude[k], bands[k].absEnv));
+        }
+    }
+    for (int k = 0; k < 4; ++k) EXPECT_TRUE(std::isfinite(e.power[k]) && e.power[k] > 0.0); // still following
 }
 
 } // namespace
