@@ -87,8 +87,8 @@ ORVANE_HOT void memberFrame(const BandTiming& timing, const GroupMember& m, Doub
 // `skew` frames apart: at step t, member j works on frame t - skew j. With
 // several dynamic members the skew is one update period, so that they all
 // reach their update on the same step, and update side by side in the
-// lanes of Native doubles (dynamic_lanes.h).
-template <int Native, bool Nat2x>
+// lanes of Width doubles (dynamic_lanes.h).
+template <int Width, bool Nat2x>
 ORVANE_HOT void runBandGroup(const BandTiming& timing, const BandGroup& group, Double2* signal, int frames,
                              uint32_t counter)
 {
@@ -123,8 +123,8 @@ ORVANE_HOT void runBandGroup(const BandTiming& timing, const BandGroup& group, D
             memberDetector(timing, m, signal + kSub * (t - skew * j));
             lanes[count++] = {m.band, m.settings, m.display};
         }
-        for (int i = 0; i < count; i += Native)
-            updateDynamicLanes<Native>(lanes + i, std::min(Native, count - i), timing.design.scale, timing.design.tight);
+        for (int i = 0; i < count; i += Width)
+            updateDynamicLanes<Width>(lanes + i, std::min(Width, count - i), timing.design.scale, timing.design.tight);
         for (int j = first; j <= last; ++j) memberSections<Nat2x>(group.members[j], signal + kSub * (t - skew * j));
     }
 }

@@ -3,7 +3,7 @@
 // per lane (the dynamic bands' redesigns on the audio thread,
 // dynamic_lanes.h). Every lane computes what the scalar code computes, bit
 // for bit: decisions become choices between results computed in every lane.
-// `Native` is the width of the kernel's vectors (sqrtOf); 1 for a double.
+// `Width` is the width of the kernel's vectors (sqrtOf); 1 for a double.
 // Pure; any thread.
 #pragma once
 

@@ -13,8 +13,6 @@
 
 #include <cmath>
 
-#include "dsp/section_step.h"
-
 namespace orvane {
 
 constexpr int kMaxSections = 8;
@@ -37,16 +35,20 @@ struct BiquadState {
 };
 
 // One slot step: a non-finite result clears the slot and lets x through.
+// The operations of sectionStep (section_step.h) in the same order, spelt
+// out: this header is read before the kernel units' target pragma, where the
+// vector template must not be.
 inline double biquadStep(const BiquadCoeffs& c, BiquadState& s, double x)
 {
     if (c.bypassed) return x;
-    const SectionStep<double> r = sectionStep(c, x, s.z1, s.z2);
-    if (!std::isfinite(r.y)) {
+    const double y = c.b0 * x + s.z1;
+    s.z1 = c.b1 * x - c.a1 * y + s.z2;
+    s.z2 = c.b2 * x - c.a2 * y;
+    if (!std::isfinite(y)) {
         s = BiquadState{};
         return x;
     }
-    s = BiquadState{r.z1, r.z2};
-    return r.y;
+    return y;
 }
 
 } // namespace orvane

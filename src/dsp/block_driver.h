@@ -21,9 +21,10 @@
 #include "dsp/analyzer.h"
 #include "dsp/band_chain.h"
 #include "dsp/band_group.h"
-#include "dsp/chunk_passes.h"
 #include "dsp/engine_audio.h"
 #include "dsp/eq_engine.h"
+#include "dsp/halfband_pipes.h"
+#include "dsp/input_passes.h"
 #include "dsp/lane_group.h"
 #include "dsp/output_passes.h"
 #include "dsp/stereo_wavefront.h"
@@ -37,12 +38,12 @@ namespace orvane {
 
 // The shape of a kernel level: doubles per vector, vectors of a full run,
 // float lanes of the vector passes.
-template <int Doubles, int RunVectors>
+template <int Width, int RunVectors>
 struct KernelShape {
-    static constexpr int kDoubles = Doubles;
+    static constexpr int kWidth = Width;
     static constexpr int kRunVectors = RunVectors;
-    static constexpr int kRunWidth = Doubles / 2 * RunVectors;
-    static constexpr int kFloats = 2 * Doubles;
+    static constexpr int kRunWidth = Width / 2 * RunVectors;
+    static constexpr int kFloats = 2 * Width;
 };
 
 using Sse2Shape = KernelShape<2, 4>;   // xmm: a section per register, runs of four
@@ -66,7 +67,7 @@ void processFramesAvx512(EqEngine&, const float*, const float*, float*, float*, 
 template <class Shape, int V, bool Full, class Source, class Sink>
 ORVANE_KERNEL_PIECE bool wavefrontPiece(WavefrontRun& run, const Source& source, const Sink& sink, int length)
 {
-    return runWavefront<Shape::kDoubles, V, Full>(run, source, sink, length);
+    return runWavefront<Shape::kWidth, V, Full>(run, source, sink, length);
 }
 
 // Runs without pad lanes get a kernel of their own, whose fill and drain
@@ -78,9 +79,9 @@ ORVANE_KERNEL_PIECE bool wavefrontPiece(WavefrontRun& run, const Source& source,
 template <class Shape, int V, class Source, class Sink>
 ORVANE_HOT bool wavefrontOfWidth(WavefrontRun& run, const Source& source, const Sink& sink, int length)
 {
-    if constexpr (Shape::kDoubles == 2) {
+    if constexpr (Shape::kWidth == 2) {
         return wavefrontPiece<Shape, V, true>(run, source, sink, length);
-    } else if constexpr (Shape::kDoubles >= 8) {
+    } else if constexpr (Shape::kWidth >= 8) {
         if (run.pad == 0) return wavefrontPiece<Shape, V, true>(run, source, sink, length);
         return wavefrontPiece<Shape, V, false>(run, source, sink, length);
     } else {
@@ -92,7 +93,7 @@ ORVANE_HOT bool wavefrontOfWidth(WavefrontRun& run, const Source& source, const 
 template <class Shape, class Source, class Sink>
 ORVANE_HOT bool runFastWavefront(WavefrontRun& run, const Source& source, const Sink& sink, int length)
 {
-    constexpr int kPairs = Shape::kDoubles / 2;
+    constexpr int kPairs = Shape::kWidth / 2;
     const int vectors = (run.sections + kPairs - 1) / kPairs;
     switch (vectors) {
     case 1: return wavefrontOfWidth<Shape, 1>(run, source, sink, length);
@@ -163,15 +164,15 @@ template <class Shape, bool Nat2x>
 ORVANE_KERNEL_PIECE void laneGroupPiece(const BandTiming& timing, const BandGroup& group, LaneGroupTables& tables,
                                         uint32_t planSerial, Double2* signal, int frames, uint32_t counter)
 {
-    if constexpr (Shape::kDoubles >= 4)
-        runLaneGroup<Shape::kDoubles, Nat2x>(timing, group, tables, planSerial, signal, frames, counter);
+    if constexpr (Shape::kWidth >= 4)
+        runLaneGroup<Shape::kWidth, Nat2x>(timing, group, tables, planSerial, signal, frames, counter);
 }
 
 template <class Shape, bool Nat2x>
 ORVANE_KERNEL_PIECE void groupPiece(const BandTiming& timing, const BandGroup& group, Double2* signal, int frames,
                                     uint32_t counter)
 {
-    runBandGroup<Shape::kDoubles, Nat2x>(timing, group, signal, frames, counter);
+    runBandGroup<Shape::kWidth, Nat2x>(timing, group, signal, frames, counter);
 }
 
 // A group of four or more members that fit the lanes runs in them (wide
@@ -183,7 +184,7 @@ ORVANE_HOT void runGroupStage(const BandTiming& timing, const BandGroup& group, 
                               uint32_t planSerial, Double2* signal, int frames, uint32_t counter)
 {
     const int fill = static_cast<int>(timing.phaseMask + 1) * (group.count - 1);
-    if (Shape::kDoubles >= 4 && group.count >= 4 && frames >= fill && fitsLaneGroup(group))
+    if (Shape::kWidth >= 4 && group.count >= 4 && frames >= fill && fitsLaneGroup(group))
         laneGroupPiece<Shape, Nat2x>(timing, group, tables, planSerial, signal, frames, counter);
     else
         groupPiece<Shape, Nat2x>(timing, group, signal, frames, counter);
@@ -220,7 +221,7 @@ ORVANE_KERNEL_PIECE void runStages(EngineAudio& audio, const FirstSource& first,
             } else if (isLast) {
                 passStage<Shape>(PairSource{buffers[current]}, TurningSink<LastSink>{last}, length, missed);
             } else {
-                turnPass<Shape::kDoubles>(buffers[current], length);
+                turnPass<Shape::kWidth>(buffers[current], length);
             }
             continue;
         }
@@ -239,19 +240,19 @@ template <class Shape, bool Watch>
 ORVANE_HOT void processNat2xBands(EngineAudio& audio, int frames, uint32_t counter, bool& missed)
 {
     ChunkScratch& s = audio.scratch;
-    const DownsampleSink<Shape::kDoubles, Watch> down(audio.halfband, audio.wetDown, {s.wetChains, s.wetL, s.wetR},
+    const DownsampleSink<Shape::kWidth, Watch> down(audio.halfband, audio.wetDown, {s.wetChains, s.wetL, s.wetR},
                                                       frames);
     const DownsampledOutput dry{s.dryChains, s.dryL, s.dryR};
     if (sameUpsamplerState(audio.wetUp, audio.dryUp)) {
         // Eight lanes in one register: the upsampler and the dry downsampler
         // in one pipe; narrower registers keep them apart.
-        if constexpr (Shape::kDoubles >= 8) {
+        if constexpr (Shape::kWidth >= 8) {
             inputPairs(s.inL, s.inR, s.inPairs, frames);
-            const PackedUpsampleSource<Shape::kDoubles, Watch> up(audio.halfband, audio.wetUp, audio.dryUp,
+            const PackedUpsampleSource<Shape::kWidth, Watch> up(audio.halfband, audio.wetUp, audio.dryUp,
                                                                   audio.dryDown, s.inPairs, dry, frames);
             runStages<Shape, true>(audio, up, down, frames, counter, missed);
         } else {
-            const UpsampleSource<Shape::kDoubles, true, Watch> up(audio.halfband, audio.wetUp, audio.dryUp,
+            const UpsampleSource<Shape::kWidth, true, Watch> up(audio.halfband, audio.wetUp, audio.dryUp,
                                                                   audio.dryDown, s.inL, s.inR, dry, frames);
             runStages<Shape, true>(audio, up, down, frames, counter, missed);
         }
@@ -259,7 +260,7 @@ ORVANE_HOT void processNat2xBands(EngineAudio& audio, int frames, uint32_t count
     }
     // Only after a solo fed the dry path alone, until a reset: the
     // upsamplers in a pass of their own.
-    const UpsampleSource<Shape::kDoubles, false> up(audio.halfband, audio.wetUp, audio.dryUp, audio.dryDown, s.inL,
+    const UpsampleSource<Shape::kWidth, false> up(audio.halfband, audio.wetUp, audio.dryUp, audio.dryDown, s.inL,
                                                     s.inR, dry, frames);
     passPiece<Shape>(up, PairSink{s.signal[1]}, 2 * frames);
     runStages<Shape, true>(audio, PairSource{s.signal[1]}, down, frames, counter, missed);
@@ -314,7 +315,7 @@ ORVANE_KERNEL_PIECE void processSoloChunk(EngineAudio& audio, int frames)
     for (int i = 0; i < frames; ++i) {
         const Double2 x = {s.inL[i], s.inR[i]};
         const Double2 wet = soloListen(audio.bands, *audio.plan.settings, x);
-        if (feedDry) upsampleFrame<Shape::kDoubles>(audio.halfband, audio.dryUp, x);
+        if (feedDry) upsampleFrame<Shape::kWidth>(audio.halfband, audio.dryUp, x);
         s.wetL[i] = static_cast<float>(wet[0]);
         s.wetR[i] = static_cast<float>(wet[1]);
     }
@@ -328,9 +329,9 @@ ORVANE_KERNEL_PIECE void characterAndMatch(EngineAudio& audio, int frames)
 {
     ChunkScratch& s = audio.scratch;
     const BlockPlan& plan = audio.plan;
-    characterPass<Shape::kDoubles>(plan.settings->character, audio.character, s.wetL, s.wetR, frames);
+    characterPass<Shape::kWidth>(plan.settings->character, audio.character, s.wetL, s.wetR, frames);
     if (plan.match)
-        matchPass<Shape::kDoubles>(audio.autoGainCoeffs, audio.autoGain, s.inL, s.inR, s.wetL, s.wetR, frames,
+        matchPass(audio.autoGainCoeffs, audio.autoGain, s.inL, s.inR, s.wetL, s.wetR, frames,
                                    s.weighted);
 }
 
@@ -379,7 +380,7 @@ ORVANE_HOT void processFramesWith(EqEngine& engine, const float* inL, const floa
             std::memcpy(outL + at, resultL, sizeof(float) * static_cast<size_t>(n));
             std::memcpy(outR + at, resultR, sizeof(float) * static_cast<size_t>(n));
         }
-        captureAnalyzerSamples<(Shape::kDoubles > 2)>(engine.rings, s.inL, s.inR, resultL, resultR, n);
+        captureAnalyzerSamples<(Shape::kWidth > 2)>(engine.rings, s.inL, s.inR, resultL, resultR, n);
     }
 }
 

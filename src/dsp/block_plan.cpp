@@ -55,7 +55,7 @@ void appendTurn(BlockPlan& plan)
 } // namespace
 
 void buildBlockPlan(BlockPlan& plan, EngineAudio& audio, EngineReadouts& readouts,
-                    const EngineSettings& s, int runWidth, int vectorDoubles)
+                    const EngineSettings& s, int runWidth, int width)
 {
     plan.settings = &s;
     plan.timing.design = DesignContext{s.scale, s.tight != 0};
@@ -102,7 +102,7 @@ void buildBlockPlan(BlockPlan& plan, EngineAudio& audio, EngineReadouts& readout
     }
     for (; turnsDue > 0; --turnsDue) appendTurn(plan);
     if (midSide) appendTurn(plan);
-    for (int r = 0; r < plan.runCount; ++r) layoutRunLanes(plan.runs[r], vectorDoubles);
+    for (int r = 0; r < plan.runCount; ++r) layoutRunLanes(plan.runs[r], width);
     ++plan.serial;
     plan.stale = false;
 }

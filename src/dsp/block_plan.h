@@ -57,12 +57,12 @@ struct BlockPlan {
 struct EngineAudio;
 
 // Rebuilds the plan for `settings` with runs of at most `runWidth` sections
-// laid out for vectors of `vectorDoubles` lanes; the runs of the plan before
+// laid out for vectors of `width` lanes; the runs of the plan before
 // first hand their states back to the bands' slots. Unless the engine is
 // bypassed or soloed, a band that is on but no longer dynamic first returns
 // to its static design, since the plan reads its sections. Audio thread.
 void buildBlockPlan(BlockPlan& plan, EngineAudio& audio, EngineReadouts& readouts,
-                    const EngineSettings& settings, int runWidth, int vectorDoubles);
+                    const EngineSettings& settings, int runWidth, int width);
 
 // Drops the plan's runs with their states (after the bands' states were
 // cleared) and asks for a new plan. Audio thread.

@@ -65,7 +65,8 @@ ORVANE_HOT double detectorInput(Double2 pair, bool midSide)
 ORVANE_HOT void followDetector(BandRuntime& band, const EnvelopeTiming& t, double x)
 {
     const SectionStep<double> d = detectorStepOf(band.detector, x, band.detectorState.z1, band.detectorState.z2);
-    band.detectorState = BiquadState{d.z1, d.z2};
+    band.detectorState.z1 = d.z1;
+    band.detectorState.z2 = d.z2;
     const Envelopes<double> e = followEnvelopes(Envelopes<double>{band.powerEnv, band.absEnv}, d.y, t.attack, t.release);
     band.powerEnv = e.power;
     band.absEnv = e.magnitude;

@@ -7,9 +7,9 @@ namespace orvane {
 namespace {
 
 const EngineKernels kKernels[] = {
-    {KernelLevel::Sse2, Sse2Shape::kRunWidth, Sse2Shape::kDoubles, processFramesSse2},
-    {KernelLevel::Avx2, Avx2Shape::kRunWidth, Avx2Shape::kDoubles, processFramesAvx2},
-    {KernelLevel::Avx512, Avx512Shape::kRunWidth, Avx512Shape::kDoubles, processFramesAvx512},
+    {KernelLevel::Sse2, Sse2Shape::kRunWidth, Sse2Shape::kWidth, processFramesSse2},
+    {KernelLevel::Avx2, Avx2Shape::kRunWidth, Avx2Shape::kWidth, processFramesAvx2},
+    {KernelLevel::Avx512, Avx512Shape::kRunWidth, Avx512Shape::kWidth, processFramesAvx512},
 };
 
 } // namespace

@@ -15,7 +15,7 @@ struct EngineKernels {
     // Sections a wavefront run may hold: as many as fit the register file.
     int runWidth;
     // Doubles per vector of the wavefront.
-    int vectorDoubles;
+    int width;
     // The block's chunks through the passes of the current plan: sanitised
     // input, bands, output stage, host output, analyzer capture; adds the
     // block's peaks to `peaks`. Audio thread.

@@ -36,19 +36,28 @@ ORVANE_HOT SectionStep<T> detectorStepOf(const Coeffs& c, T x, T z1, T z2)
 }
 
 // One envelope's step towards x: the attack coefficient while x is above it,
-// the release coefficient otherwise.
+// the release coefficient otherwise. The coefficients by reference: the
+// per-sample path then loads only the one it takes.
 template <class T>
-ORVANE_HOT T followedOf(T envelope, T x, T attack, T release)
+ORVANE_HOT T followedOf(T envelope, T x, const T& attack, const T& release)
 {
     return envelope + (x - envelope) * (x > envelope ? attack : release);
 }
 
+// |y|: for one double the library's, which stays in the vector registers.
+template <class T>
+ORVANE_HOT T magnitudeOf(T y)
+{
+    if constexpr (LaneTraits<T>::kLanes == 1) return std::fabs(y);
+    else return absOf(y);
+}
+
 // Both envelopes' step on the detector's output y.
 template <class T>
-ORVANE_HOT Envelopes<T> followEnvelopes(Envelopes<T> e, T y, T attack, T release)
+ORVANE_HOT Envelopes<T> followEnvelopes(Envelopes<T> e, T y, const T& attack, const T& release)
 {
     const T power = y * y;
-    const T magnitude = absOf(y);
+    const T magnitude = magnitudeOf(y);
     return {followedOf(e.power, power, attack, release), followedOf(e.magnitude, magnitude, attack, release)};
 }
 

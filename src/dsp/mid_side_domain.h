@@ -46,25 +46,25 @@ ORVANE_HOT Double2 turnMidSide(Double2 x)
     return Double2{(x[0] + x[1]) * kMidSideTurn, (x[0] - x[1]) * kMidSideTurn};
 }
 
-// The D / 2 pairs of a vector turned, the same arithmetic as turnMidSide.
-template <int D, std::size_t... I>
-ORVANE_HOT DoubleVec<D> turnPairs(DoubleVec<D> v, std::index_sequence<I...>)
+// The Width / 2 pairs of a vector turned, the same arithmetic as turnMidSide.
+template <int Width, std::size_t... I>
+ORVANE_HOT DoubleVec<Width> turnPairs(DoubleVec<Width> v, std::index_sequence<I...>)
 {
-    const DoubleVec<D> swapped = __builtin_shufflevector(v, v, int(I ^ 1)...);
-    const DoubleVec<D> sum = v + swapped;     // a + b in lane 0 of each pair
-    const DoubleVec<D> diff = swapped - v;    // a - b in lane 1 of each pair
-    return __builtin_shufflevector(sum, diff, int(I & 1 ? D + I : I)...) * splatTo<DoubleVec<D>>(kMidSideTurn);
+    const DoubleVec<Width> swapped = __builtin_shufflevector(v, v, int(I ^ 1)...);
+    const DoubleVec<Width> sum = v + swapped;     // a + b in lane 0 of each pair
+    const DoubleVec<Width> diff = swapped - v;    // a - b in lane 1 of each pair
+    return __builtin_shufflevector(sum, diff, int(I & 1 ? Width + I : I)...) * splatTo<DoubleVec<Width>>(kMidSideTurn);
 }
 
-// The pairs x[0 .. length) turned in place, D doubles at a time.
-template <int D>
+// The pairs x[0 .. length) turned in place, Width doubles at a time.
+template <int Width>
 ORVANE_HOT void turnPass(Double2* x, int length)
 {
-    constexpr int kPairs = D / 2;
+    constexpr int kPairs = Width / 2;
     double* const lanes = reinterpret_cast<double*>(x);
     int i = 0;
     for (; i + kPairs <= length; i += kPairs)
-        storeVec(lanes + 2 * i, turnPairs<D>(loadVec<DoubleVec<D>>(lanes + 2 * i), std::make_index_sequence<D>{}));
+        storeVec(lanes + 2 * i, turnPairs<Width>(loadVec<DoubleVec<Width>>(lanes + 2 * i), std::make_index_sequence<Width>{}));
     for (; i < length; ++i) x[i] = turnMidSide(x[i]);
 }
 

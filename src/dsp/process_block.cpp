@@ -3,7 +3,7 @@
 // level (block_driver.h) and update the readouts.
 #include <algorithm>
 
-#include "dsp/chunk_passes.h"
+#include "dsp/chunk_peaks.h"
 #include "dsp/engine_state.h"
 #include "dsp/eq_engine.h"
 
@@ -28,7 +28,7 @@ float processBlock(EqEngine& engine, const float* inL, const float* inR, float* 
     const EngineSettings& s = adoptInputs(engine);
     EngineAudio& audio = *engine.audio;
     BlockPlan& plan = audio.plan;
-    if (plan.stale) buildBlockPlan(plan, audio, engine.readouts, s, audio.kernels->runWidth, audio.kernels->vectorDoubles);
+    if (plan.stale) buildBlockPlan(plan, audio, engine.readouts, s, audio.kernels->runWidth, audio.kernels->width);
 
     ChunkPeaks peaks;
     audio.kernels->processFrames(engine, inL, inR, outL, outR, frames, peaks);

@@ -3,7 +3,13 @@
 // a vector of doubles (simd.h) with a section lane per lane. Every path that
 // runs a section (the per-sample chain, the wavefront runs, the lane group,
 // the detectors, the K-weighting) takes its step from here, so that each
-// computes the same operations in the same order, bit for bit:
+// computes the same operations in the same order, bit for bit. One copy
+// stays apart: biquadStep (biquad.h), the step of the per-sample model and
+// of the K-weighting's scalar path, is read by the kernel units before their
+// target pragma (kernel_baseline_headers.h), and a template read there would
+// be compiled for the baseline in the vector paths too; it spells out the
+// same operations in the same order, and the equivalence tests hold the two
+// equal.
 //
 //   y  = b0 x + z1
 //   z1 = b1 x - a1 y + z2
@@ -32,11 +38,22 @@ struct SectionStep {
     T y, z1, z2;
 };
 
-template <class Coeffs, class T>
-ORVANE_HOT SectionStep<T> sectionStep(const Coeffs& c, T x, T z1, T z2)
+// The step with the five coefficients, each a T or one double. By
+// reference: with values the compiler scheduled the wavefront runs
+// differently (and slower), though they computed the same.
+template <class C, class T>
+ORVANE_HOT SectionStep<T> sectionStepOf(const C& b0, const C& b1, const C& b2, const C& a1, const C& a2, const T& x,
+                                        const T& z1, const T& z2)
 {
-    const T y = c.b0 * x + z1;
-    return {y, c.b1 * x - c.a1 * y + z2, c.b2 * x - c.a2 * y};
+    const T y = b0 * x + z1;
+    return {y, b1 * x - a1 * y + z2, b2 * x - a2 * y};
+}
+
+// The step with the coefficients of a record.
+template <class Coeffs, class T>
+ORVANE_HOT SectionStep<T> sectionStep(const Coeffs& c, const T& x, const T& z1, const T& z2)
+{
+    return sectionStepOf(c.b0, c.b1, c.b2, c.a1, c.a2, x, z1, z2);
 }
 
 } // namespace orvane

@@ -15,19 +15,19 @@
 
 namespace orvane {
 
-// N lanes of doubles, floats and lane masks of the matching width.
-template <int N>
+// Vectors of Width lanes: doubles, floats and the lane masks of each.
+template <int Width>
 struct Lanes {
-    typedef double D __attribute__((vector_size(8 * N)));
-    typedef long long M __attribute__((vector_size(8 * N)));
-    typedef float F __attribute__((vector_size(4 * N)));
-    typedef int FM __attribute__((vector_size(4 * N)));
+    typedef double D __attribute__((vector_size(8 * Width)));
+    typedef long long M __attribute__((vector_size(8 * Width)));
+    typedef float F __attribute__((vector_size(4 * Width)));
+    typedef int FM __attribute__((vector_size(4 * Width)));
 };
 
-template <int N> using DoubleVec = typename Lanes<N>::D;
-template <int N> using MaskVec = typename Lanes<N>::M;
-template <int N> using FloatVec = typename Lanes<N>::F;
-template <int N> using FloatMaskVec = typename Lanes<N>::FM;
+template <int Width> using DoubleVec = typename Lanes<Width>::D;
+template <int Width> using MaskVec = typename Lanes<Width>::M;
+template <int Width> using FloatVec = typename Lanes<Width>::F;
+template <int Width> using FloatMaskVec = typename Lanes<Width>::FM;
 
 typedef DoubleVec<2> Double2;
 typedef MaskVec<2> Mask2;
@@ -75,32 +75,32 @@ ORVANE_HOT void storeVec(T* p, V v)
 }
 
 // |v| by clearing the sign bits.
-template <int N>
-ORVANE_HOT DoubleVec<N> absLanes(DoubleVec<N> v)
+template <int Width>
+ORVANE_HOT DoubleVec<Width> absLanes(DoubleVec<Width> v)
 {
-    const MaskVec<N> magnitude = splatTo<MaskVec<N>>(0x7fffffffffffffffLL);
-    return reinterpret_cast<DoubleVec<N>>(reinterpret_cast<MaskVec<N>>(v) & magnitude);
+    const MaskVec<Width> magnitude = splatTo<MaskVec<Width>>(0x7fffffffffffffffLL);
+    return reinterpret_cast<DoubleVec<Width>>(reinterpret_cast<MaskVec<Width>>(v) & magnitude);
 }
 
-template <int N>
-ORVANE_HOT FloatVec<N> absLanes(FloatVec<N> v)
+template <int Width>
+ORVANE_HOT FloatVec<Width> absLanes(FloatVec<Width> v)
 {
-    const FloatMaskVec<N> magnitude = splatTo<FloatMaskVec<N>>(0x7fffffff);
-    return reinterpret_cast<FloatVec<N>>(reinterpret_cast<FloatMaskVec<N>>(v) & magnitude);
+    const FloatMaskVec<Width> magnitude = splatTo<FloatMaskVec<Width>>(0x7fffffff);
+    return reinterpret_cast<FloatVec<Width>>(reinterpret_cast<FloatMaskVec<Width>>(v) & magnitude);
 }
 
 // All lanes set where v is finite: v - v is 0 there and NaN for an infinity
 // or a NaN, and NaN compares unequal.
-template <int N>
-ORVANE_HOT MaskVec<N> finiteLanes(DoubleVec<N> v)
+template <int Width>
+ORVANE_HOT MaskVec<Width> finiteLanes(DoubleVec<Width> v)
 {
-    return (v - v) == DoubleVec<N>{};
+    return (v - v) == DoubleVec<Width>{};
 }
 
-template <int N>
-ORVANE_HOT FloatMaskVec<N> finiteLanes(FloatVec<N> v)
+template <int Width>
+ORVANE_HOT FloatMaskVec<Width> finiteLanes(FloatVec<Width> v)
 {
-    return (v - v) == FloatVec<N>{};
+    return (v - v) == FloatVec<Width>{};
 }
 
 template <class V, std::size_t Offset, std::size_t... I>
@@ -122,13 +122,13 @@ ORVANE_HOT auto twice(V v, std::index_sequence<I...>)
     return __builtin_shufflevector(v, v, I..., I...);
 }
 
-// The pair (left, right) in every lane pair of a vector of N doubles, doubled
-// in width step by step (which keeps it in registers).
-template <int N>
-ORVANE_HOT DoubleVec<N> broadcastPair(Double2 pair)
+// The pair (left, right) in every lane pair of a vector of Width doubles,
+// doubled in width step by step (which keeps it in registers).
+template <int Width>
+ORVANE_HOT DoubleVec<Width> broadcastPair(Double2 pair)
 {
-    if constexpr (N == 2) return pair;
-    else return twice(broadcastPair<N / 2>(pair), std::make_index_sequence<N / 2>{});
+    if constexpr (Width == 2) return pair;
+    else return twice(broadcastPair<Width / 2>(pair), std::make_index_sequence<Width / 2>{});
 }
 
 // True when any lane of the mask is set: the halves folded together until
@@ -168,11 +168,11 @@ struct LaneTraits<double> {
     static constexpr int kLanes = 1;
 };
 
-template <int N>
+template <int Width>
 struct VectorLaneTraits {
-    using Mask = decltype(DoubleVec<N>{} < DoubleVec<N>{}); // what a comparison gives
-    using Bits = MaskVec<N>;
-    static constexpr int kLanes = N;
+    using Mask = decltype(DoubleVec<Width>{} < DoubleVec<Width>{}); // what a comparison gives
+    using Bits = MaskVec<Width>;
+    static constexpr int kLanes = Width;
 };
 
 template <> struct LaneTraits<DoubleVec<2>> : VectorLaneTraits<2> {};
@@ -238,16 +238,16 @@ ORVANE_HOT LaneMask<T> finiteOf(T x)
 
 // The square root of each lane, correctly rounded as the scalar one. The
 // compiler has no vector square root for its vector types, so each
-// instruction set's is spelt out; `Native` is the width of the kernel's
+// instruction set's is spelt out; `Width` is the width of the kernel's
 // vectors (2 SSE2, 4 AVX2, 8 AVX-512) and the only width a vector may have.
-template <int Native, class T>
+template <int Width, class T>
 ORVANE_HOT T sqrtOf(T x)
 {
     constexpr int n = LaneTraits<T>::kLanes;
     if constexpr (n == 1) {
         return __builtin_sqrt(x);
     } else {
-        static_assert(n == Native, "a vector square root of the kernel's own width");
+        static_assert(n == Width, "a vector square root of the kernel's own width");
         T r;
         if constexpr (n == 8) __asm__("vsqrtpd %g1, %g0" : "=v"(r) : "v"(x));
         else if constexpr (n == 4) __asm__("vsqrtpd %t1, %t0" : "=x"(r) : "x"(x));

@@ -33,27 +33,27 @@ ORVANE_HOT HalfbandLaneCoeffs halfbandLaneCoeffs()
     return h;
 }
 
-// Values below 1e-24 flushed to 0, in pieces of the `Native` lanes the
+// Values below 1e-24 flushed to 0, in pieces of the `Width` lanes the
 // instruction set compares at once (wider compares would go lane by lane).
-template <int Native, class V>
+template <int Width, class V>
 ORVANE_HOT V flushTiny(V y)
 {
-    constexpr int N = sizeof(V) / sizeof(double);
-    if constexpr (N > Native) {
-        const DoubleVec<N / 2> lo = flushTiny<Native>(pickLanes<V, 0>(y, std::make_index_sequence<N / 2>{}));
-        const DoubleVec<N / 2> hi = flushTiny<Native>(pickLanes<V, N / 2>(y, std::make_index_sequence<N / 2>{}));
-        return concatLanes(lo, hi, std::make_index_sequence<N>{});
+    constexpr int kLanes = sizeof(V) / sizeof(double);
+    if constexpr (kLanes > Width) {
+        const DoubleVec<kLanes / 2> lo = flushTiny<Width>(pickLanes<V, 0>(y, std::make_index_sequence<kLanes / 2>{}));
+        const DoubleVec<kLanes / 2> hi = flushTiny<Width>(pickLanes<V, kLanes / 2>(y, std::make_index_sequence<kLanes / 2>{}));
+        return concatLanes(lo, hi, std::make_index_sequence<kLanes>{});
     } else {
-        return absLanes<N>(y) < splatTo<V>(1e-24) ? V{} : y;
+        return absLanes<kLanes>(y) < splatTo<V>(1e-24) ? V{} : y;
     }
 }
 
 // One section of the four chains (or of eight: two pipes side by side):
 // y = c (x - y1) + x1, an output below 1e-24 flushed to 0.
-template <int Native, class V>
+template <int Width, class V>
 ORVANE_HOT V halfbandSection(V c, V& x1, V& y1, V x)
 {
-    const V y = flushTiny<Native>(c * (x - y1) + x1);
+    const V y = flushTiny<Width>(c * (x - y1) + x1);
     x1 = x;
     y1 = y;
     return y;
@@ -61,21 +61,21 @@ ORVANE_HOT V halfbandSection(V c, V& x1, V& y1, V x)
 
 // The smaller of `smallest` and |y| per lane. With AVX-512 one instruction
 // (VRANGEPD, the smaller magnitude with the sign cleared), which no vector
-// extension of the compiler spells; its kernels alone have Native >= 8.
-template <int Native, class V>
+// extension of the compiler spells; its kernels alone have Width >= 8.
+template <int Width, class V>
 ORVANE_HOT V smallerMagnitude(V smallest, V y)
 {
-    constexpr int N = sizeof(V) / sizeof(double);
-    if constexpr (Native >= 8 && N == 8) {
+    constexpr int kLanes = sizeof(V) / sizeof(double);
+    if constexpr (Width >= 8 && kLanes == 8) {
         V r;
         __asm__("vrangepd $10, %g2, %g1, %g0" : "=v"(r) : "v"(smallest), "v"(y));
         return r;
-    } else if constexpr (Native >= 8 && N == 4) {
+    } else if constexpr (Width >= 8 && kLanes == 4) {
         V r;
         __asm__("vrangepd $10, %t2, %t1, %t0" : "=v"(r) : "v"(smallest), "v"(y));
         return r;
     } else {
-        const V a = absLanes<N>(y);
+        const V a = absLanes<kLanes>(y);
         return a < smallest ? a : smallest;
     }
 }
@@ -84,11 +84,11 @@ ORVANE_HOT V smallerMagnitude(V smallest, V y)
 // instead. While no output comes below 1e-24 the flush would have changed
 // nothing, so a run whose smallest output stays above it is exact; its
 // chains then cost three operations a section fewer.
-template <int Native, class V>
+template <int Width, class V>
 ORVANE_HOT V watchedSection(V c, V& x1, V& y1, V x, V& smallest)
 {
     const V y = c * (x - y1) + x1;
-    smallest = smallerMagnitude<Native>(smallest, y);
+    smallest = smallerMagnitude<Width>(smallest, y);
     x1 = x;
     y1 = y;
     return y;
@@ -102,11 +102,11 @@ ORVANE_HOT bool aboveFlush(V smallest)
 }
 
 // One step of the four chains: the three sections in turn.
-template <int Native>
+template <int Width>
 ORVANE_HOT Double4 halfbandStep(const HalfbandLaneCoeffs& h, HalfbandLanes& s, Double4 x)
 {
 #pragma GCC unroll 3
-    for (int k = 0; k < 3; ++k) x = halfbandSection<Native>(h.c[k], s.x1[k], s.y1[k], x);
+    for (int k = 0; k < 3; ++k) x = halfbandSection<Width>(h.c[k], s.x1[k], s.y1[k], x);
     return x;
 }
 
@@ -130,20 +130,20 @@ ORVANE_HOT unsigned pipeBusy(int v, int frames)
 // v - 2). With Steady every section has a real frame; otherwise only those
 // in `busy` step. Steady calls of a watched pipe (Watch) go without the
 // flush and keep their smallest output in `smallest`.
-template <int Native, bool Steady, bool Watch = false>
+template <int Width, bool Steady, bool Watch = false>
 ORVANE_HOT Double4 advancePipe(const HalfbandLaneCoeffs& h, HalfbandLanes& s, Double4 x, unsigned busy,
                                Double4* smallest = nullptr)
 {
     if constexpr (Steady && Watch) {
-        const Double4 out = watchedSection<Native>(h.c[2], s.x1[2], s.y1[2], s.y1[1], *smallest);
-        watchedSection<Native>(h.c[1], s.x1[1], s.y1[1], s.y1[0], *smallest);
-        watchedSection<Native>(h.c[0], s.x1[0], s.y1[0], x, *smallest);
+        const Double4 out = watchedSection<Width>(h.c[2], s.x1[2], s.y1[2], s.y1[1], *smallest);
+        watchedSection<Width>(h.c[1], s.x1[1], s.y1[1], s.y1[0], *smallest);
+        watchedSection<Width>(h.c[0], s.x1[0], s.y1[0], x, *smallest);
         return out;
     }
     Double4 out = {};
-    if (Steady || (busy & 4u)) out = halfbandSection<Native>(h.c[2], s.x1[2], s.y1[2], s.y1[1]);
-    if (Steady || (busy & 2u)) halfbandSection<Native>(h.c[1], s.x1[1], s.y1[1], s.y1[0]);
-    if (Steady || (busy & 1u)) halfbandSection<Native>(h.c[0], s.x1[0], s.y1[0], x);
+    if (Steady || (busy & 4u)) out = halfbandSection<Width>(h.c[2], s.x1[2], s.y1[2], s.y1[1]);
+    if (Steady || (busy & 2u)) halfbandSection<Width>(h.c[1], s.x1[1], s.y1[1], s.y1[0]);
+    if (Steady || (busy & 1u)) halfbandSection<Width>(h.c[0], s.x1[0], s.y1[0], x);
     return out;
 }
 
@@ -163,10 +163,10 @@ struct StereoDownsampler {
 };
 
 // One frame (L, R) to its two sub-sample pairs, packed as [sub0 | sub1].
-template <int Native>
+template <int Width>
 ORVANE_HOT Double4 upsampleFrame(const HalfbandLaneCoeffs& h, StereoUpsampler& up, Double2 x)
 {
-    return halfbandStep<Native>(h, up.lanes, joinPairs(x, x));
+    return halfbandStep<Width>(h, up.lanes, joinPairs(x, x));
 }
 
 // The downsampled frame from the output of the four chains:

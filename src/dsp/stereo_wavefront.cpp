@@ -35,9 +35,9 @@ void loadRunStates(WavefrontRun& run)
 
 } // namespace
 
-void layoutRunLanes(WavefrontRun& run, int vectorDoubles)
+void layoutRunLanes(WavefrontRun& run, int width)
 {
-    const int pairs = vectorDoubles / 2;
+    const int pairs = width / 2;
     const int vectors = (run.sections + pairs - 1) / pairs;
     run.pad = vectors * pairs - run.sections;
     for (int lane = 0; lane < 2 * kMaxRunSections; ++lane) {

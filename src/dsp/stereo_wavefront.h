@@ -5,12 +5,12 @@
 // step are independent, so the processor runs them side by side instead of
 // waiting for one section's result before the next.
 //
-// The sections sit in the lanes of V vectors of W doubles, a left and a right
-// lane per section, W/2 sections per vector. A run shorter than V*W/2 leaves
-// the first lane pairs of vector 0 unused ("pad"), so that the last section
-// is always the last lane pair of the last vector:
+// The sections sit in the lanes of V vectors of Width doubles, a left and a
+// right lane per section, Width/2 sections per vector. A run shorter than
+// V*Width/2 leaves the first lane pairs of vector 0 unused ("pad"), so that
+// the last section is always the last lane pair of the last vector:
 //
-//   vector 0: [ pad .. | s0 | s1 ]  vector 1: [ s2 | s3 | s4 | s5 ]   (W = 8: four pairs)
+//   vector 0: [ pad .. | s0 | s1 ]  vector 1: [ s2 | s3 | s4 | s5 ]   (Width = 8: four pairs)
 //   each step: inputs shift one pair to the right, the new sample enters at
 //   pair `pad` of vector 0, the output leaves from the last pair.
 //
@@ -32,44 +32,24 @@
 #include <type_traits>
 
 #include "dsp/band_runtime.h"
+#include "dsp/section_step.h"
 #include "dsp/simd.h"
+#include "dsp/source_sink.h"
 #include "dsp/wavefront_run.h"
 
 namespace orvane {
 
-// A sample that a source hands over in lane pair K of a vector of the run's
-// width (a half-band pipe's output), so that one shuffle takes it into
-// section 0.
-template <class Vec, int K>
-struct PairIn {
-    Vec v;
-};
-
-template <class In>
-struct IsPairIn : std::false_type {};
-template <class Vec, int K>
-struct IsPairIn<PairIn<Vec, K>> : std::true_type {};
-
-// The sample itself, from a pair or from its lane pair.
-ORVANE_HOT Double2 pairOf(Double2 x) { return x; }
-
-template <class Vec, int K>
-ORVANE_HOT Double2 pairOf(PairIn<Vec, K> x)
-{
-    return __builtin_shufflevector(x.v, x.v, 2 * K, 2 * K + 1);
-}
-
 // The registers of a run: coefficients, states and the outputs of the last
-// step, lane pair p of vector v holding section v*W/2 + p - pad. `Lean`: the
+// step, lane pair p of vector v holding section v*Width/2 + p - pad. `Lean`: the
 // coefficients are read from the run at each step instead of held in
 // registers, which leaves the registers to the states of a source and a sink
 // that work alongside (the half-band pipes of NAT 2X); the loads cost no
 // time on the recursions.
-template <int W, int V, bool Lean = false>
+template <int Width, int V, bool Lean = false>
 struct WavefrontLanes {
-    using Vec = DoubleVec<W>;
-    using Mask = MaskVec<W>;
-    static constexpr int kPairs = W / 2;
+    using Vec = DoubleVec<Width>;
+    using Mask = MaskVec<Width>;
+    static constexpr int kPairs = Width / 2;
 
     Vec b0[V], b1[V], b2[V], a1[V], a2[V];
     Vec z1[V], z2[V], y[V];
@@ -81,15 +61,15 @@ struct WavefrontLanes {
     ORVANE_HOT explicit WavefrontLanes(const WavefrontRun& run) : coeffLanes(run.coeffLanes[0]), sections(run.sections)
     {
         for (int v = 0; v < V; ++v) {
-            b0[v] = loadVec<Vec>(run.coeffLanes[0] + v * W);
-            b1[v] = loadVec<Vec>(run.coeffLanes[1] + v * W);
-            b2[v] = loadVec<Vec>(run.coeffLanes[2] + v * W);
-            a1[v] = loadVec<Vec>(run.coeffLanes[3] + v * W);
-            a2[v] = loadVec<Vec>(run.coeffLanes[4] + v * W);
-            section[v] = loadVec<Vec>(run.sectionLanes + v * W);
-            touch[v] = loadVec<Vec>(run.touchLanes + v * W) != Vec{};
-            z1[v] = loadVec<Vec>(run.stateLanes[0] + v * W);
-            z2[v] = loadVec<Vec>(run.stateLanes[1] + v * W);
+            b0[v] = loadVec<Vec>(run.coeffLanes[0] + v * Width);
+            b1[v] = loadVec<Vec>(run.coeffLanes[1] + v * Width);
+            b2[v] = loadVec<Vec>(run.coeffLanes[2] + v * Width);
+            a1[v] = loadVec<Vec>(run.coeffLanes[3] + v * Width);
+            a2[v] = loadVec<Vec>(run.coeffLanes[4] + v * Width);
+            section[v] = loadVec<Vec>(run.sectionLanes + v * Width);
+            touch[v] = loadVec<Vec>(run.touchLanes + v * Width) != Vec{};
+            z1[v] = loadVec<Vec>(run.stateLanes[0] + v * Width);
+            z2[v] = loadVec<Vec>(run.stateLanes[1] + v * Width);
             y[v] = Vec{};
         }
     }
@@ -98,14 +78,14 @@ struct WavefrontLanes {
     // of `b`: the inputs of the next step from the outputs of this one.
     ORVANE_HOT static Vec shiftPairs(Vec a, Vec b)
     {
-        if constexpr (W == 2) return a;
-        else return shiftPairsWith(a, b, std::make_index_sequence<W>{});
+        if constexpr (Width == 2) return a;
+        else return shiftPairsWith(a, b, std::make_index_sequence<Width>{});
     }
 
     template <size_t... I>
     ORVANE_HOT static Vec shiftPairsWith(Vec a, Vec b, std::index_sequence<I...>)
     {
-        return __builtin_shufflevector(a, b, int(W - 2 + I)...);
+        return __builtin_shufflevector(a, b, int(Width - 2 + I)...);
     }
 
     // Section 0's input for sample `in`: `Full`, a run without pad lanes,
@@ -115,11 +95,11 @@ struct WavefrontLanes {
     ORVANE_HOT Vec entering(In in) const
     {
         if constexpr (Full && IsPairIn<In>::value && sizeof(In) == sizeof(Vec)) {
-            return enterFrom(in, std::make_index_sequence<W - 2>{});
+            return enterFrom(in, std::make_index_sequence<Width - 2>{});
         } else {
-            const Vec fresh = broadcastPair<W>(pairOf(in));
+            const Vec fresh = broadcastPair<Width>(pairOf(in));
             const Vec x = shiftPairs(fresh, y[0]);
-            if constexpr (W > 2 && !Full) return section[0] == Vec{} ? fresh : x; // new samples enter section 0
+            if constexpr (Width > 2 && !Full) return section[0] == Vec{} ? fresh : x; // new samples enter section 0
             else return x;
         }
     }
@@ -133,21 +113,16 @@ struct WavefrontLanes {
         return c;
     }
 
-    // Vector v's sections on input x: the output and the new states.
-    struct SectionResults {
-        Vec out, n1, n2;
-    };
-
-    ORVANE_HOT SectionResults sectionsOf(int v, Vec x, const double* c) const
+    // Vector v's sections on input x: the outputs and the new states.
+    ORVANE_HOT SectionStep<Vec> sectionsOf(int v, Vec x, const double* c) const
     {
         constexpr int kStride = 2 * kMaxRunSections;
-        const Vec cb0 = Lean ? loadVec<Vec>(c + v * W) : b0[v];
-        const Vec cb1 = Lean ? loadVec<Vec>(c + kStride + v * W) : b1[v];
-        const Vec cb2 = Lean ? loadVec<Vec>(c + 2 * kStride + v * W) : b2[v];
-        const Vec ca1 = Lean ? loadVec<Vec>(c + 3 * kStride + v * W) : a1[v];
-        const Vec ca2 = Lean ? loadVec<Vec>(c + 4 * kStride + v * W) : a2[v];
-        const Vec out = cb0 * x + z1[v];
-        return {out, cb1 * x - ca1 * out + z2[v], cb2 * x - ca2 * out};
+        const Vec cb0 = Lean ? loadVec<Vec>(c + v * Width) : b0[v];
+        const Vec cb1 = Lean ? loadVec<Vec>(c + kStride + v * Width) : b1[v];
+        const Vec cb2 = Lean ? loadVec<Vec>(c + 2 * kStride + v * Width) : b2[v];
+        const Vec ca1 = Lean ? loadVec<Vec>(c + 3 * kStride + v * Width) : a1[v];
+        const Vec ca2 = Lean ? loadVec<Vec>(c + 4 * kStride + v * Width) : a2[v];
+        return sectionStepOf(cb0, cb1, cb2, ca1, ca2, x, z1[v], z2[v]);
     }
 
     // One step with sample `in` entering; returns the last vector, whose
@@ -164,7 +139,7 @@ struct WavefrontLanes {
         const double* c = stepCoeffs();
 #pragma GCC unroll 8
         for (int v = 0; v < V; ++v) {
-            const SectionResults r = sectionsOf(v, x[v], c);
+            const SectionStep<Vec> r = sectionsOf(v, x[v], c);
             if constexpr (Ramp) {
                 // Busy: 0 <= t - section < length, as one comparison,
                 // |t - section - h| <= h with h = (length - 1) / 2 (exact:
@@ -172,14 +147,14 @@ struct WavefrontLanes {
                 // selects with the comparison's mask directly.
                 const double h = 0.5 * static_cast<double>(length - 1);
                 const Vec centre = splatTo<Vec>(static_cast<double>(t) - h);
-                const MaskVec<W> busy = absLanes<W>(centre - section[v]) <= splatTo<Vec>(h);
-                z1[v] = busy ? r.n1 : z1[v];
-                z2[v] = busy ? r.n2 : z2[v];
+                const MaskVec<Width> busy = absLanes<Width>(centre - section[v]) <= splatTo<Vec>(h);
+                z1[v] = busy ? r.z1 : z1[v];
+                z2[v] = busy ? r.z2 : z2[v];
             } else {
-                z1[v] = r.n1;
-                z2[v] = r.n2;
+                z1[v] = r.z1;
+                z2[v] = r.z2;
             }
-            y[v] = touch[v] ? r.out : x[v];
+            y[v] = touch[v] ? r.y : x[v];
         }
         return y[V - 1];
     }
@@ -203,7 +178,7 @@ struct WavefrontLanes {
     static constexpr unsigned busyLanes(int v)
     {
         unsigned bits = 0;
-        for (int lane = 0; lane < W; ++lane) {
+        for (int lane = 0; lane < Width; ++lane) {
             const int j = v * kPairs + lane / 2;
             if (j >= First && j <= Last) bits |= 1u << lane;
         }
@@ -229,10 +204,10 @@ struct WavefrontLanes {
             constexpr int v = decltype(vector)::value;
             constexpr unsigned busy = busyLanes<First, Last>(v);
             if constexpr (busy != 0) {
-                const SectionResults r = sectionsOf(v, x[v], c);
-                z1[v] = pickBusy<busy>(r.n1, z1[v], std::make_index_sequence<W>{});
-                z2[v] = pickBusy<busy>(r.n2, z2[v], std::make_index_sequence<W>{});
-                y[v] = touch[v] ? r.out : x[v];
+                const SectionStep<Vec> r = sectionsOf(v, x[v], c);
+                z1[v] = pickBusy<busy>(r.z1, z1[v], std::make_index_sequence<Width>{});
+                z2[v] = pickBusy<busy>(r.z2, z2[v], std::make_index_sequence<Width>{});
+                y[v] = touch[v] ? r.y : x[v];
             }
         };
         (advance(std::integral_constant<int, int(I)>{}), ...);
@@ -242,7 +217,7 @@ struct WavefrontLanes {
     template <unsigned Busy, std::size_t... I>
     ORVANE_HOT static Vec pickBusy(Vec busy, Vec idle, std::index_sequence<I...>)
     {
-        return __builtin_shufflevector(busy, idle, int((Busy >> I) & 1u ? I : W + I)...);
+        return __builtin_shufflevector(busy, idle, int((Busy >> I) & 1u ? I : Width + I)...);
     }
 
     // Section 0's input of a full run: the new sample from lane pair K of the
@@ -250,7 +225,7 @@ struct WavefrontLanes {
     template <int K, std::size_t... I>
     ORVANE_HOT Vec enterFrom(PairIn<Vec, K> in, std::index_sequence<I...>) const
     {
-        return __builtin_shufflevector(in.v, y[0], 2 * K, 2 * K + 1, (W + I)...);
+        return __builtin_shufflevector(in.v, y[0], 2 * K, 2 * K + 1, (Width + I)...);
     }
 
     // True when every section's state is finite.
@@ -267,19 +242,11 @@ struct WavefrontLanes {
     ORVANE_HOT void storeStates(WavefrontRun& run) const
     {
         for (int v = 0; v < V; ++v) {
-            storeVec(run.stateLanes[0] + v * W, z1[v]);
-            storeVec(run.stateLanes[1] + v * W, z2[v]);
+            storeVec(run.stateLanes[0] + v * Width, z1[v]);
+            storeVec(run.stateLanes[1] + v * Width, z2[v]);
         }
     }
 };
-
-// The sample in the last lane pair of a vector.
-template <class Vec>
-ORVANE_HOT Double2 lastPair(Vec y)
-{
-    constexpr int n = sizeof(Vec) / sizeof(double);
-    return __builtin_shufflevector(y, y, n - 2, n - 1);
-}
 
 // body(k) for k = 0 .. Count - 1, in order, each k known when compiling.
 template <class Body, std::size_t... K>
@@ -294,17 +261,17 @@ ORVANE_HOT void fullRunSteps(Body&& body)
     fullRunStepsWith(body, std::make_index_sequence<Count>{});
 }
 
-// Runs `run` (more than (V-1)*W/2 sections, at most V*W/2, and no more than
-// `length`; exactly V*W/2 when `Full`) over `length` samples: source(t) gives
-// sample t, sink(i, y) takes output i in the last lane pair of y; on success
-// the states, the source and the sink are committed. Returns false, with
-// nothing committed, when a result was not finite or a watched half-band pipe
-// of the source or the sink needed its flush; the caller then runs the
-// chunk again exactly.
-template <int W, int V, bool Full, class Source, class Sink>
+// Runs `run` (more than (V-1)*Width/2 sections, at most V*Width/2, and no
+// more than `length`; exactly V*Width/2 when `Full`) over `length` samples:
+// source(t) gives sample t, sink(i, y) takes output i in the last lane pair
+// of y; on success the states, the source and the sink are committed.
+// Returns false, with nothing committed, when a result was not finite or a
+// watched half-band pipe of the source or the sink needed its flush; the
+// caller then runs the chunk again exactly.
+template <int Width, int V, bool Full, class Source, class Sink>
 ORVANE_HOT bool runWavefront(WavefrontRun& run, Source source, Sink sink, int length)
 {
-    WavefrontLanes<W, V, Source::kFramed || Sink::kFramed> lanes(run);
+    WavefrontLanes<Width, V, Source::kFramed || Sink::kFramed> lanes(run);
     const int n = run.sections;
     // Steady steps: every section busy, the source and the sink past their edges.
     const int first = std::max(n - 1 + Sink::kHead, Source::kHead);
@@ -331,7 +298,7 @@ ORVANE_HOT bool runWavefront(WavefrontRun& run, Source source, Sink sink, int le
     // builds many minutes).
     constexpr bool kCompiledEdges = Full && !Source::kFramed && !Sink::kFramed;
     static_assert(!kCompiledEdges || (Source::kHead == 0 && Source::kTail == 0 && Sink::kHead == 0));
-    constexpr int kEdgeSteps = V * W / 2 - 1;
+    constexpr int kEdgeSteps = V * Width / 2 - 1;
     if constexpr (kCompiledEdges) {
         // The fill: sample t has reached sections 0 .. t.
         fullRunSteps<kEdgeSteps>([&](auto step) __attribute__((always_inline)) {

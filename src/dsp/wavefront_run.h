@@ -31,9 +31,9 @@ struct WavefrontRun {
 };
 
 // Lays the run's coefficients and the states of its slots out for vectors
-// of `vectorDoubles` lanes. Call after the sections are filled in and
+// of `width` lanes. Call after the sections are filled in and
 // whenever their coefficients change. Audio thread.
-void layoutRunLanes(WavefrontRun& run, int vectorDoubles);
+void layoutRunLanes(WavefrontRun& run, int width);
 
 // The states from the run's lanes back into the sections' slots. Audio thread.
 void storeRunStates(const WavefrontRun& run);

@@ -9,7 +9,7 @@
 #include <random>
 
 #include "dsp/band_chain.h"
-#include "dsp/chunk_passes.h"
+#include "dsp/source_sink.h"
 #include "dsp/stereo_wavefront.h"
 
 using namespace orvane;
