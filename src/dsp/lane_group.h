@@ -491,18 +491,18 @@ struct LaneGroupRun {
         }
     }
 
-    // Every step: the fill, the steady part and the drain (span and length
-    // are whole frames).
+    // Every step: the fill, the steady part (none when the chunk is no
+    // longer than the span) and the drain; span and length are whole frames.
+    // One loop over the three parts, so that the compiler emits the ramp's
+    // steps once.
     ORVANE_HOT void run()
     {
         const int end = length + span;
         for (int s = 0; s < std::min(skew - 1, end); s += kSub) detectorsAt(s);
-        if (span < length) {
-            stepsBetween<true>(0, span);
-            stepsBetween<false>(span, length);
-            stepsBetween<true>(length, end);
-        } else {
-            stepsBetween<true>(0, end);
+        const int bounds[4] = {0, std::min(span, length), length, end};
+        for (int part = 0; part < 3; ++part) {
+            if (part == 1) stepsBetween<false>(bounds[1], bounds[2]);
+            else stepsBetween<true>(bounds[part], bounds[part + 1]);
         }
     }
 
