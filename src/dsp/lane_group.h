@@ -469,8 +469,10 @@ struct LaneGroupRun {
             }
         }
         for (int k = 0; k < kPairVectors; ++k) previous[k] = out[k];
-        if (s >= span)
-            storeVec(signal + (s - span), pickLanes<V, Width - 2>(out[kPairVectors - 1], std::make_index_sequence<2>{}));
+        if (s >= span) {
+            const V leaving = out[kPairVectors - 1]; // the last member's pair
+            storeVec(signal + (s - span), pickLanes<V, Width - 2>(leaving, std::make_index_sequence<2>{}));
+        }
     }
 
     // Steps [from, to): the sections of s, and the detectors of s + skew - 1
