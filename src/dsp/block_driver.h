@@ -161,10 +161,11 @@ ORVANE_HOT void runStageBetween(WavefrontRun& run, const FirstSource& first, con
 }
 
 template <class Shape, bool Nat2x>
-ORVANE_KERNEL_PIECE void laneGroupPiece(const BandTiming& timing, const BandGroup& group, Double2* signal,
-                                        int frames, uint32_t counter)
+ORVANE_KERNEL_PIECE void laneGroupPiece(const BandTiming& timing, const BandGroup& group, LaneGroupTables& tables,
+                                        uint32_t planSerial, Double2* signal, int frames, uint32_t counter)
 {
-    if constexpr (Shape::kWidth >= 4) runLaneGroup<Shape::kWidth, Nat2x>(timing, group, signal, frames, counter);
+    if constexpr (Shape::kWidth >= 4)
+        runLaneGroup<Shape::kWidth, Nat2x>(timing, group, tables, planSerial, signal, frames, counter);
 }
 
 template <class Shape, bool Nat2x>
@@ -179,12 +180,12 @@ ORVANE_KERNEL_PIECE void groupPiece(const BandTiming& timing, const BandGroup& g
 // unless the chunk is shorter than the lanes' fill and drain (the members
 // one update period apart), which would be most of its steps.
 template <class Shape, bool Nat2x>
-ORVANE_HOT void runGroupStage(const BandTiming& timing, const BandGroup& group, Double2* signal, int frames,
-                              uint32_t counter)
+ORVANE_HOT void runGroupStage(const BandTiming& timing, const BandGroup& group, LaneGroupTables& tables,
+                              uint32_t planSerial, Double2* signal, int frames, uint32_t counter)
 {
     const int fill = static_cast<int>(timing.phaseMask + 1) * (group.count - 1);
     if (Shape::kWidth >= 4 && group.count >= 4 && frames >= fill && fitsLaneGroup(group))
-        laneGroupPiece<Shape, Nat2x>(timing, group, signal, frames, counter);
+        laneGroupPiece<Shape, Nat2x>(timing, group, tables, planSerial, signal, frames, counter);
     else
         groupPiece<Shape, Nat2x>(timing, group, signal, frames, counter);
 }
@@ -228,7 +229,8 @@ ORVANE_KERNEL_PIECE void runStages(EngineAudio& audio, const FirstSource& first,
             passStage<Shape>(first, PairSink{buffers[0]}, length, missed);
             current = 0;
         }
-        runGroupStage<Shape, Nat2x>(plan.timing, *stage.group, buffers[current], frames, counter);
+        runGroupStage<Shape, Nat2x>(plan.timing, *stage.group, audio.laneGroups[stage.group - plan.groups], plan.serial,
+                                    buffers[current], frames, counter);
         if (isLast) passStage<Shape>(PairSource{buffers[current]}, last, length, missed);
     }
 }

@@ -103,6 +103,7 @@ void buildBlockPlan(BlockPlan& plan, EngineAudio& audio, EngineReadouts& readout
     for (; turnsDue > 0; --turnsDue) appendTurn(plan);
     if (midSide) appendTurn(plan);
     for (int r = 0; r < plan.runCount; ++r) layoutRunLanes(plan.runs[r], width);
+    ++plan.serial;
     plan.stale = false;
 }
 

@@ -51,6 +51,7 @@ struct BlockPlan {
     bool bypass = false;
     bool solo = false;
     bool stale = true; // rebuild before the next block
+    uint32_t serial = 0; // counts the builds: what was laid out for a plan knows which
 };
 
 struct EngineAudio;

@@ -48,18 +48,18 @@ struct DynamicLane {
     std::atomic<float>* display;
 };
 
-// The update of `count` (1 .. Native) dynamic bands at once, each as
+// The update of `count` (1 .. Width) dynamic bands at once, each as
 // updateDynamicOffset does it: the level against the threshold moves the
 // offset, and a band whose offset moved is redesigned, bells in the RBJ form
 // in lanes, the others one at a time. A function of its own, compiled for
 // the including kernel level's instruction set: it runs once per update
 // period, and inlined into every loop that updates it would cost the
 // compiler minutes.
-template <int Native>
+template <int Width>
 static __attribute__((noinline)) void updateDynamicLanes(const DynamicLane* lanes, int count, float scale, bool tight)
 {
-    static_assert(Native >= 2, "lanes of a vector");
-    using Vec = DoubleVec<Native>;
+    static_assert(Width >= 2, "lanes of a vector");
+    using Vec = DoubleVec<Width>;
     Vec power{}, peak{}, thresh{}, range{}, offset{};
     for (int i = 0; i < count; ++i) {
         const BandRuntime& b = *lanes[i].band;
@@ -70,7 +70,7 @@ static __attribute__((noinline)) void updateDynamicLanes(const DynamicLane* lane
         offset[i] = b.dynOffsetDb;
     }
     Vec target, speed;
-    dynamicTargetOf<Vec>(detectorLevelDbOf<Native>(power, peak, tight), thresh, range, tight, target, speed);
+    dynamicTargetOf<Vec>(detectorLevelDbOf<Width>(power, peak, tight), thresh, range, tight, target, speed);
     const Vec next = offset + (target - offset) * speed;
 
     // The bells that moved and stay in the RBJ form go in lanes.

@@ -10,6 +10,7 @@
 #include "dsp/dynamics.h"
 #include "dsp/engine_kernels.h"
 #include "dsp/engine_settings.h"
+#include "dsp/lane_group_tables.h"
 #include "dsp/stereo_halfband.h"
 #include "dsp/shaper.h"
 
@@ -61,6 +62,7 @@ struct EngineAudio {
     AutoGainState autoGain;
 
     BlockPlan plan;
+    LaneGroupTables laneGroups[kBandCount]; // one per group of the plan, by its place in plan.groups
     ChunkScratch scratch;
 };
 

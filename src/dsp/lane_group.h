@@ -1,25 +1,28 @@
 // A group whose members each run at most one section (dynamic bells and
 // shelves, static bands of one section, on any route) with the members in
 // vector lanes: a left and a right lane per member (a one-lane member works
-// on one of them and passes the other), eight members
-// in 16 doubles. The members run `skew` steps apart as in runBandGroup (one
-// update period), so that they all reach their update on the same step;
-// each step, every member's input is the output its predecessor gave skew
-// steps before, kept in a ring. Each member still sees its frames in order,
-// each frame still meets the members in order, and each detector still reads
-// the signal entering its band: the result is that of the plain per-sample
-// chain, bit for bit, while one step works on all members at once.
+// on one of them and passes the other), eight members in 16 doubles. The
+// members run `skew` steps apart as in runBandGroup (one update period), so
+// that they all reach their update on the same step; each step, every
+// member's input is the output its predecessor gave skew steps before, kept
+// in a ring. Each member still sees its frames in order, each frame still
+// meets the members in order, and each detector still reads the signal
+// entering its band: the result is that of the plain per-sample chain, bit
+// for bit, while one step works on all members at once.
 //
 //   lane pairs:  [ pad .. | member 0 | member 1 | ... | member g-1 ]
 //   the input enters at pair `pad`, the output leaves from the last pair.
 //
-// Detectors, envelopes, sections and the updates of dynamic bells in the RBJ
-// form run in the lanes (the other dynamic members redesign one at a time).
-// A member's detector reads the output its predecessor gave, so it can run
-// skew - 1 steps ahead of the member's sections: each update is designed
-// that many steps before its coefficients are due, and the processor works
-// on the sections meanwhile instead of waiting for the design's long chain
-// of square root, logarithm, exponential and divisions. Audio thread only.
+// A run of the group (LaneGroupRun) goes through named phases: construction
+// (the tables into vectors), the detectors of each step, the update pipeline
+// (UpdateStage), apply (an update's design takes the place of the sections),
+// the sections of each step, and the store (the vectors back into the
+// tables). A member's detector reads the output its predecessor gave, so it
+// can run skew - 1 steps ahead of the member's sections: each update is
+// designed that many steps before its coefficients are due, and the
+// processor works on the sections meanwhile instead of waiting for the
+// design's long chain of square root, logarithm, exponential and divisions.
+// Audio thread only.
 #pragma once
 
 #include <algorithm>
@@ -27,13 +30,17 @@
 #include <utility>
 
 #include "dsp/band_group.h"
+#include "dsp/dynamic_update.h"
+#include "dsp/envelope_follower.h"
+#include "dsp/lane_group_tables.h"
 #include "dsp/mid_side_domain.h"
+#include "dsp/section_step.h"
 
 namespace orvane {
 
-// Whether every member of the group fits the lanes: a
-// section count that stays at most one (dynamic bells and shelves redesign
-// into one section or none).
+// Whether every member of the group fits the lanes: a section count that
+// stays at most one (dynamic bells and shelves redesign into one section or
+// none).
 ORVANE_HOT bool fitsLaneGroup(const BandGroup& group)
 {
     for (int j = 0; j < group.count; ++j) {
@@ -50,26 +57,23 @@ ORVANE_HOT bool fitsLaneGroup(const BandGroup& group)
 
 namespace lane_group {
 
-constexpr int kPairs = kBandCount; // lane pairs: one per member
-constexpr int kMaxSkew = 32;       // steps between members: 16 frames in NAT 2X
-
 // Each lane pair takes the pair before it; the first takes the last pair of
 // `before` (the vector before, or the input broadcast).
-template <int N, std::size_t... I>
-ORVANE_HOT DoubleVec<N> shiftPair(DoubleVec<N> before, DoubleVec<N> v, std::index_sequence<I...>)
+template <int Width, std::size_t... I>
+ORVANE_HOT DoubleVec<Width> shiftPair(DoubleVec<Width> before, DoubleVec<Width> v, std::index_sequence<I...>)
 {
-    return __builtin_shufflevector(before, v, (I < 2 ? N - 2 + I : N + I - 2)...);
+    return __builtin_shufflevector(before, v, (I < 2 ? Width - 2 + I : Width + I - 2)...);
 }
 
 // Lanes 0, 2, 4 .. (Odd 0) or 1, 3, 5 .. (Odd 1) of a followed by b.
-template <int N, int Odd, std::size_t... I>
-ORVANE_HOT DoubleVec<N> everyOther(DoubleVec<N> a, DoubleVec<N> b, std::index_sequence<I...>)
+template <int Width, int Odd, std::size_t... I>
+ORVANE_HOT DoubleVec<Width> everyOther(DoubleVec<Width> a, DoubleVec<Width> b, std::index_sequence<I...>)
 {
     return __builtin_shufflevector(a, b, (2 * I + Odd)...);
 }
 
-// Lanes 0, 0, 1, 1, .. (Half 0) or N/2, N/2, .. (Half 1): one value per member
-// spread over the member's pair.
+// Lanes 0, 0, 1, 1, .. (Half 0) or n/2, n/2, .. (Half 1): one value per
+// member spread over the member's pair.
 template <int Half, class T, std::size_t... I>
 ORVANE_HOT T spreadPairs(T v, std::index_sequence<I...>)
 {
@@ -84,437 +88,472 @@ ORVANE_HOT M swapPairs(M m, std::index_sequence<I...>)
     return __builtin_shufflevector(m, m, (I ^ 1)...);
 }
 
-// The member tables in lane order, for loading into vectors.
-struct Tables {
-    alignas(64) double section[5][2 * kPairs]; // b0, b1, b2, a1, a2 per lane
-    alignas(64) double live[2 * kPairs];       // 1 where the section runs
-    alignas(64) double touch[2 * kPairs];      // 1 on the lanes the member works on
-    alignas(64) double turnIn[2 * kPairs];     // 1 where the member's pair is turned as it enters
-    alignas(64) double state[2][2 * kPairs];   // z1, z2 per lane
-    alignas(64) double detector[5][kPairs];    // per pair
-    alignas(64) double detectorState[2][kPairs];
-    alignas(64) double envelope[2][kPairs];    // power, magnitude
-    alignas(64) double dynamic[kPairs];        // 1 for a dynamic member
-    alignas(64) double member[kPairs];         // member index, or far out for the pad
-    alignas(64) double detectFrom[kPairs];     // the detector's input: kDetect...
+// Lane i set where bit `first + i` of `bits` is.
+template <class V, std::size_t... I>
+ORVANE_HOT LaneMask<V> maskOfBits(uint32_t bits, int first, std::index_sequence<I...>)
+{
+    using M = LaneMask<V>;
+    const M lane = {(1LL << I)...};
+    return (splatTo<M>(static_cast<long long>(bits >> first)) & lane) != M{};
+}
+
+// Bit `first + i` set where lane i of m is.
+template <class M>
+ORVANE_HOT uint32_t bitsOfMask(M m, int first)
+{
+    constexpr int n = sizeof(M) / sizeof(m[0]);
+    uint32_t bits = 0;
+    for (int i = 0; i < n; ++i) bits |= (m[i] != 0 ? 1u : 0u) << (first + i);
+    return bits;
+}
+
+// The lanes' pair numbers: lane i of vector k in lane pairs (Pairs 2) or in
+// one lane per pair (Pairs 1).
+template <class V, int Pairs, std::size_t... I>
+ORVANE_HOT V pairNumbers(int k, std::index_sequence<I...>)
+{
+    constexpr int n = sizeof(V) / sizeof(double);
+    return V{static_cast<double>((k * n + static_cast<int>(I)) / Pairs)...};
+}
+
+// The steps of an update's design after the step that starts it: one at
+// each detector step, so that the sections' work goes on meanwhile.
+enum class UpdateStage {
+    Idle,      // no update under way
+    Target,    // the level against the threshold: the next offset, gain and width
+    Amplitude, // the gain's amplitude term
+    Design,    // the sections, and the redesigns one member at a time
 };
 
-// A member's detector input from its pair (a, b), by the lanes it works on
-// (detectorInput): (a + b) / 2, a sqrt(1/2) (a stereo band in mid/side), a or b.
-constexpr double kDetectMid = 0.0, kDetectMidOfMidSide = 1.0, kDetectLaneZero = 2.0, kDetectLaneOne = 3.0;
-
-ORVANE_HOT double detectFromOf(const GroupMember& m)
-{
-    if (m.route == kRouteLeft) return kDetectLaneZero;
-    if (m.route == kRouteRight) return kDetectLaneOne;
-    return m.midSide ? kDetectMidOfMidSide : kDetectMid;
-}
-
-// A member's section (its coefficients, and on which of its lanes it runs)
-// into its lanes; a lane the member does not work on passes its input.
-ORVANE_HOT void tableSection(Tables& t, int p, const GroupMember& m)
-{
-    const BiquadCoeffs& c = m.band->sections[0];
-    const bool live = m.band->activeSections >= 1 && !c.bypassed;
-    const double values[5] = {c.b0, c.b1, c.b2, c.a1, c.a2};
-    for (int k = 0; k < 5; ++k) t.section[k][2 * p] = t.section[k][2 * p + 1] = values[k];
-    t.touch[2 * p] = m.route != kRouteRight ? 1.0 : 0.0;
-    t.touch[2 * p + 1] = m.route != kRouteLeft ? 1.0 : 0.0;
-    t.live[2 * p] = live ? t.touch[2 * p] : 0.0;
-    t.live[2 * p + 1] = live ? t.touch[2 * p + 1] : 0.0;
-}
+// The step of no update due.
+constexpr int kNothingDue = -1;
 
 } // namespace lane_group
 
-// The group over signal[0 .. frames) in place (two pairs per frame in NAT 2X);
-// `counter` is the sample counter at the chunk's first frame. For groups that
-// fitsLaneGroup accepts; Native doubles per vector, at least four.
-template <int Native, bool Nat2x>
-ORVANE_HOT void runLaneGroup(const BandTiming& timing, const BandGroup& group, Double2* signal, int frames,
-                             uint32_t counter)
-{
-    using namespace lane_group;
-    using V = DoubleVec<Native>;
-    using Mask = LaneMask<V>;
-    static_assert(Native >= 4, "eight members in at most four vectors of pairs");
-    constexpr int P = 2 * kPairs / Native; // vectors of lane pairs
-    constexpr int Q = kPairs / Native;     // vectors of one lane per pair
-    constexpr int kSub = Nat2x ? 2 : 1;
-    const auto lanes = std::make_index_sequence<Native>{};
-    const int g = group.count;
-    const int pad = kPairs - g;
-    const uint32_t mask = timing.phaseMask;
-    const int skew = (static_cast<int>(mask) + 1) * kSub; // a power of two, at most kMaxSkew
-    const int length = frames * kSub;
-    const int span = skew * (g - 1);
-    const int last = length + span;
-    const bool tight = timing.design.tight;
-
-    Tables t{};
-    bool anyTurn = false;
-    for (int p = 0; p < kPairs; ++p) {
-        t.member[p] = 1e9; // never busy
-        for (int k = 0; k < 5; ++k) t.section[k][2 * p] = t.section[k][2 * p + 1] = k == 0 ? 1.0 : 0.0;
-    }
-    // What the updates read, one lane per pair; lanes of the pad and of
-    // members that do not take the RBJ form design harmless values.
-    alignas(64) double tableThresh[kPairs] = {}, tableRange[kPairs] = {}, tableOffset[kPairs] = {};
-    alignas(64) double tableRbj[kPairs] = {}, tableGain[kPairs] = {};
-    alignas(64) double tableRate[kPairs], tableF0[kPairs] = {}, tableQ[kPairs], tableSin[kPairs] = {},
-        tableCos[kPairs] = {};
-    for (int p = 0; p < kPairs; ++p) tableRate[p] = tableQ[p] = 1.0;
-    for (int j = 0; j < g; ++j) {
-        const int p = pad + j;
-        const GroupMember& m = group.members[j];
-        const BandRuntime& b = *m.band;
-        t.member[p] = j;
-        t.detectFrom[p] = detectFromOf(m);
-        t.turnIn[2 * p] = t.turnIn[2 * p + 1] = m.turnBefore ? 1.0 : 0.0;
-        anyTurn = anyTurn || m.turnBefore;
-        tableSection(t, p, m);
-        for (int c = 0; c < 2; ++c) {
-            t.state[0][2 * p + c] = b.slots[0].z1[c];
-            t.state[1][2 * p + c] = b.slots[0].z2[c];
-        }
-        const BiquadCoeffs& d = b.detector;
-        const double detector[5] = {d.b0, d.b1, d.b2, d.a1, d.a2};
-        for (int k = 0; k < 5; ++k) t.detector[k][p] = detector[k];
-        t.detectorState[0][p] = b.detectorState.z1;
-        t.detectorState[1][p] = b.detectorState.z2;
-        t.envelope[0][p] = b.powerEnv;
-        t.envelope[1][p] = b.absEnv;
-        t.dynamic[p] = m.dynamic ? 1.0 : 0.0;
-        if (!m.dynamic) continue;
-        const BandSettings& s = *m.settings;
-        tableThresh[p] = static_cast<double>(s.thresh);
-        tableRange[p] = static_cast<double>(s.dyn);
-        tableOffset[p] = b.dynOffsetDb;
-        const BandDesignInputs& in = b.design;
-        if (redesignsInLanes(s, in)) {
-            tableRbj[p] = 1.0;
-            tableRate[p] = in.rate;
-            tableF0[p] = in.f0;
-            tableQ[p] = in.qb;
-            tableSin[p] = in.sinW;
-            tableCos[p] = in.cosW;
-            tableGain[p] = static_cast<double>(s.gain);
-        }
-    }
-
-    V c[5][P], z1[P], z2[P], pairMember[P];
-    Mask live[P], touch[P], turnIn[P];
-    for (int k = 0; k < P; ++k) {
-        for (int i = 0; i < 5; ++i) c[i][k] = loadVec<V>(t.section[i] + k * Native);
-        live[k] = loadVec<V>(t.live + k * Native) > 0.5;
-        touch[k] = loadVec<V>(t.touch + k * Native) > 0.5;
-        turnIn[k] = loadVec<V>(t.turnIn + k * Native) > 0.5;
-        z1[k] = loadVec<V>(t.state[0] + k * Native);
-        z2[k] = loadVec<V>(t.state[1] + k * Native);
-        V member;
-        for (int i = 0; i < Native; ++i) member[i] = t.member[(k * Native + i) / 2];
-        pairMember[k] = member;
-    }
-    V dc[5][Q], dz1[Q], dz2[Q], power[Q], magnitude[Q], member[Q], thresh[Q], range[Q], offset[Q];
-    Mask dynamic[Q], rbj[Q], fromMidSide[Q], fromZero[Q], fromOne[Q];
-    BellInputs<V> bell[Q];
-    for (int q = 0; q < Q; ++q) {
-        const int at = q * Native;
-        for (int i = 0; i < 5; ++i) dc[i][q] = loadVec<V>(t.detector[i] + at);
-        dz1[q] = loadVec<V>(t.detectorState[0] + at);
-        dz2[q] = loadVec<V>(t.detectorState[1] + at);
-        power[q] = loadVec<V>(t.envelope[0] + at);
-        magnitude[q] = loadVec<V>(t.envelope[1] + at);
-        dynamic[q] = loadVec<V>(t.dynamic + at) > 0.5;
-        const V from = loadVec<V>(t.detectFrom + at);
-        fromMidSide[q] = from == splatTo<V>(kDetectMidOfMidSide);
-        fromZero[q] = from == splatTo<V>(kDetectLaneZero);
-        fromOne[q] = from == splatTo<V>(kDetectLaneOne);
-        member[q] = loadVec<V>(t.member + at);
-        thresh[q] = loadVec<V>(tableThresh + at);
-        range[q] = loadVec<V>(tableRange + at);
-        offset[q] = loadVec<V>(tableOffset + at);
-        rbj[q] = loadVec<V>(tableRbj + at) > 0.5;
-        bell[q] = {loadVec<V>(tableRate + at), loadVec<V>(tableF0 + at), loadVec<V>(tableQ + at),
-                   loadVec<V>(tableSin + at), loadVec<V>(tableCos + at), loadVec<V>(tableGain + at),
-                   splatTo<V>(static_cast<double>(timing.design.scale)), V{}};
-    }
-    // The lanes where the input enters (pair `pad`).
-    Mask entry[P];
-    for (int k = 0; k < P; ++k) entry[k] = pairMember[k] == splatTo<V>(0.0);
-    const V attack = splatTo<V>(timing.envelope->attack);
-    const V release = splatTo<V>(timing.envelope->release);
-    const V zero{};
-
-    // The design of the next update, due at step `dueAt`; the lanes it
-    // changes; what the lanes designed last (written back at the end).
-    V due[5][Q];
-    Mask dueActive[Q], dueBypassed[Q], dueChanged[Q], designed[Q], finalActive[Q], finalBypassed[Q];
-    for (int q = 0; q < Q; ++q) designed[q] = finalActive[q] = finalBypassed[q] = Mask{};
-    int dueAt = -1;
+// What a run of the lane group indexes at run time: the ring of the last
+// skew steps' outputs and the design due, one member's lanes of which the
+// redesigns one at a time write. It stays apart from the run's record, since
+// the compiler keeps a record's vectors in registers only while no access to
+// it has a run-time index.
+template <int Width>
+struct LaneGroupScratch {
+    using V = DoubleVec<Width>;
+    static constexpr int kPairVectors = lane_group::kLanes / Width;
+    static constexpr int kMemberVectors = lane_group::kPairs / Width;
 
     // The outputs of the last skew steps; the first skew steps read zeros
     // (only those slots are read before they are written).
-    V ring[kMaxSkew][P];
-    for (int s = 0; s < skew; ++s)
-        for (int k = 0; k < P; ++k) ring[s][k] = V{};
+    V ring[lane_group::kMaxSkew][kPairVectors];
+    // The design of the next update, and whether it has a section and
+    // whether that is bypassed.
+    SectionTaps<V> due[kMemberVectors];
+    LaneMask<V> dueActive[kMemberVectors], dueBypassed[kMemberVectors];
+};
 
-    // Member j is busy at step s when 0 <= s - skew j < length.
-    const auto busyAt = [&](V s, V m) __attribute__((always_inline)) {
-        const V f = s - m * static_cast<double>(skew);
-        return (f >= zero) & (f < splatTo<V>(static_cast<double>(length)));
-    };
+// One run of a lane group over signal[0 .. frames) in place (two pairs per
+// frame in NAT 2X); `counter` is the sample counter at the chunk's first
+// frame. Width doubles per vector, at least four.
+template <int Width, bool Nat2x>
+struct LaneGroupRun {
+    static_assert(Width >= 4, "eight members in at most four vectors of pairs");
+    using V = DoubleVec<Width>;
+    using Mask = LaneMask<V>;
+    using Lanes = std::make_index_sequence<Width>;
+    using Stage = lane_group::UpdateStage;
+    static constexpr int kPairVectors = lane_group::kLanes / Width; // vectors of lane pairs
+    static constexpr int kMemberVectors = lane_group::kPairs / Width; // vectors of one lane per pair
+    static constexpr int kSub = Nat2x ? 2 : 1;                        // steps per frame
 
-    // An update (updateDynamicLanes, in lanes): the level against the
-    // threshold moves the offset, and a member whose offset moved is
-    // redesigned, bells in the RBJ form in lanes, the others one at a time.
-    // Its long chain runs in stages, one at each of the detector steps after
-    // its own, so that the sections' work goes on meanwhile; it is finished
-    // before it is due in any case.
-    Mask updating[Q];
-    V level[Q], next[Q], gain[Q], width[Q], amplitude[Q];
-    Mask activeGain[Q];
-    int stage = 0; // 0: none under way
-    const auto advanceUpdate = [&]() __attribute__((always_inline)) {
-        switch (stage) {
-        case 1:
-            for (int q = 0; q < Q; ++q) {
-                V target, speed;
-                dynamicTargetOf<V>(level[q], thresh[q], range[q], tight, target, speed);
-                next[q] = offset[q] + (target - offset[q]) * speed;
-                dueChanged[q] = updating[q] & (next[q] != offset[q]);
-                offset[q] = updating[q] ? next[q] : offset[q];
-                BellInputs<V> in = bell[q];
-                in.offsetDb = next[q];
-                gain[q] = bellGainOf(in);
-                activeGain[q] = notMask(absOf(gain[q]) < constant<V>(bell_design::kMinGainDb));
-                width[q] = bellQOf(in, gain[q], tight);
-            }
-            break;
-        case 2:
-            for (int q = 0; q < Q; ++q) amplitude[q] = shelfAmplitudeOf(gain[q]);
-            break;
-        default: {
-            alignas(64) double nextLanes[kPairs];
-            unsigned moved = 0, busy = 0;
-            for (int q = 0; q < Q; ++q) {
-                const SectionLanes<V> design =
-                    guardedOf<V>(rbjPeakingOf<V>(amplitude[q], bell[q].sinW / (2.0 * width[q]), bell[q].cosW));
-                due[0][q] = design.b0;
-                due[1][q] = design.b1;
-                due[2][q] = design.b2;
-                due[3][q] = design.a1;
-                due[4][q] = design.a2;
-                dueActive[q] = activeGain[q];
-                dueBypassed[q] = design.bypassed;
-                designed[q] |= dueChanged[q] & rbj[q];
-                storeVec(nextLanes + q * Native, next[q]);
-                for (int i = 0; i < Native; ++i) {
-                    moved |= (dueChanged[q][i] != 0 ? 1u : 0u) << (q * Native + i);
-                    busy |= (updating[q][i] != 0 ? 1u : 0u) << (q * Native + i);
-                }
-            }
-            for (int j = 0; j < g; ++j) {
-                const int p = pad + j;
-                if (!(busy & (1u << p))) continue;
-                const GroupMember& m = group.members[j];
-                m.display->store(static_cast<float>(nextLanes[p]), std::memory_order_relaxed);
-                if (!(moved & (1u << p)) || tableRbj[p] > 0.5) continue;
-                BandRuntime& b = *m.band;
-                redesignBand(b, *m.settings, timing.design.scale, nextLanes[p], tight);
-                const BiquadCoeffs& n = b.sections[0];
-                const double values[5] = {n.b0, n.b1, n.b2, n.a1, n.a2};
-                const int q = p / Native, i = p % Native;
-                for (int k = 0; k < 5; ++k) due[k][q][i] = values[k];
-                dueActive[q][i] = b.activeSections >= 1 ? -1 : 0;
-                dueBypassed[q][i] = n.bypassed ? -1 : 0;
-            }
-            stage = 0;
-            return;
+    const BandTiming& timing;
+    const BandGroup& group;
+    LaneGroupTables& tables;
+    LaneGroupScratch<Width>& scratch;
+    Double2* const signal;
+    const uint32_t counter;
+    const int skew;   // steps between members: a power of two, at most kMaxSkew
+    const int length; // steps of the chunk
+    const int span;   // steps from the first member to the last
+    const bool tight;
+    const bool anyTurn; // whether a member turns its pair as it enters
+
+    // The sections, in lane pairs; `start` is the step at which the lane's
+    // member meets the chunk's first frame.
+    SectionTaps<V> taps[kPairVectors];
+    V z1[kPairVectors], z2[kPairVectors], start[kPairVectors];
+    Mask live[kPairVectors], touch[kPairVectors], turnIn[kPairVectors], entry[kPairVectors];
+
+    // The detectors and the dynamic law, one lane per pair.
+    SectionTaps<V> detector[kMemberVectors];
+    V dz1[kMemberVectors], dz2[kMemberVectors], detectorStart[kMemberVectors];
+    Envelopes<V> envelope[kMemberVectors];
+    Mask dynamic[kMemberVectors], rbj[kMemberVectors];
+    Mask fromMidSide[kMemberVectors], fromLaneZero[kMemberVectors], fromLaneOne[kMemberVectors];
+    V thresh[kMemberVectors], range[kMemberVectors], offset[kMemberVectors];
+    BellInputs<V> bell[kMemberVectors];
+    V attack, release;
+
+    // The update under way: the lanes at it, and what its stages leave.
+    Stage stage = Stage::Idle;
+    Mask updating[kMemberVectors], activeGain[kMemberVectors];
+    V level[kMemberVectors], next[kMemberVectors], gain[kMemberVectors], bellQ[kMemberVectors],
+        amplitude[kMemberVectors];
+    // Its design (in the scratch) is due at step `dueAt`; the lanes it changes.
+    int dueAt = lane_group::kNothingDue;
+    Mask dueChanged[kMemberVectors];
+    // What the lanes designed last, for the store.
+    Mask designed[kMemberVectors], finalActive[kMemberVectors], finalBypassed[kMemberVectors];
+
+    // Construction: the tables into vectors.
+    ORVANE_HOT LaneGroupRun(const BandTiming& bandTiming, const BandGroup& bandGroup, LaneGroupTables& t,
+                            LaneGroupScratch<Width>& memory, Double2* chunk, int frames, uint32_t chunkCounter)
+        : timing(bandTiming), group(bandGroup), tables(t), scratch(memory), signal(chunk), counter(chunkCounter),
+          skew((static_cast<int>(bandTiming.phaseMask) + 1) * kSub), length(frames * kSub),
+          span(skew * (bandGroup.count - 1)), tight(bandTiming.design.tight), anyTurn(t.anyTurn)
+    {
+        const double pad = lane_group::kPairs - group.count;
+        const V skewSteps = splatTo<V>(static_cast<double>(skew));
+        for (int k = 0; k < kPairVectors; ++k) {
+            const int at = k * Width;
+            taps[k] = {loadVec<V>(t.section[0] + at), loadVec<V>(t.section[1] + at), loadVec<V>(t.section[2] + at),
+                       loadVec<V>(t.section[3] + at), loadVec<V>(t.section[4] + at)};
+            z1[k] = loadVec<V>(t.state[0] + at);
+            z2[k] = loadVec<V>(t.state[1] + at);
+            live[k] = lane_group::maskOfBits<V>(t.liveLanes, at, Lanes{});
+            touch[k] = lane_group::maskOfBits<V>(t.touchLanes, at, Lanes{});
+            turnIn[k] = lane_group::maskOfBits<V>(t.turnLanes, at, Lanes{});
+            const V member = lane_group::pairNumbers<V, 2>(k, Lanes{}) - pad;
+            entry[k] = member == V{};
+            start[k] = member * skewSteps;
         }
+        for (int q = 0; q < kMemberVectors; ++q) {
+            const int at = q * Width;
+            detector[q] = {loadVec<V>(t.detector[0] + at), loadVec<V>(t.detector[1] + at),
+                           loadVec<V>(t.detector[2] + at), loadVec<V>(t.detector[3] + at),
+                           loadVec<V>(t.detector[4] + at)};
+            dz1[q] = loadVec<V>(t.detectorState[0] + at);
+            dz2[q] = loadVec<V>(t.detectorState[1] + at);
+            envelope[q] = {loadVec<V>(t.envelope[0] + at), loadVec<V>(t.envelope[1] + at)};
+            detectorStart[q] = (lane_group::pairNumbers<V, 1>(q, Lanes{}) - pad) * skewSteps;
+            dynamic[q] = lane_group::maskOfBits<V>(t.dynamicPairs, at, Lanes{});
+            rbj[q] = lane_group::maskOfBits<V>(t.rbjPairs, at, Lanes{});
+            fromMidSide[q] = lane_group::maskOfBits<V>(t.detectMidSide, at, Lanes{});
+            fromLaneZero[q] = lane_group::maskOfBits<V>(t.detectLaneZero, at, Lanes{});
+            fromLaneOne[q] = lane_group::maskOfBits<V>(t.detectLaneOne, at, Lanes{});
+            thresh[q] = loadVec<V>(t.thresh + at);
+            range[q] = loadVec<V>(t.range + at);
+            offset[q] = loadVec<V>(t.offset + at);
+            bell[q] = {loadVec<V>(t.rate + at), loadVec<V>(t.f0 + at), loadVec<V>(t.qb + at),
+                       loadVec<V>(t.sinW + at), loadVec<V>(t.cosW + at), loadVec<V>(t.gain + at),
+                       splatTo<V>(static_cast<double>(timing.design.scale)), V{}};
+            designed[q] = finalActive[q] = finalBypassed[q] = Mask{};
+            updating[q] = activeGain[q] = dueChanged[q] = Mask{};
+            level[q] = next[q] = gain[q] = bellQ[q] = amplitude[q] = V{};
         }
-        ++stage;
-    };
-    const auto finishUpdate = [&]() __attribute__((always_inline)) {
-        while (stage != 0) advanceUpdate();
-    };
+        attack = splatTo<V>(timing.envelope->attack);
+        release = splatTo<V>(timing.envelope->release);
+        for (int s = 0; s < skew; ++s)
+            for (int k = 0; k < kPairVectors; ++k) scratch.ring[s][k] = V{};
+    }
+
+    // The lanes whose member works on its frame at step s: 0 <= s - start < length.
+    ORVANE_HOT Mask busyAt(V s, V from) const
+    {
+        const V f = s - from;
+        return (f >= V{}) & (f < splatTo<V>(static_cast<double>(length)));
+    }
 
     // Vector k of the members' inputs at step s: the outputs of step
     // s - skew one pair on (`previous`), the chunk's sample s entering at
     // pair `pad` (x, in every lane pair); turned for a member where the
     // domain changes.
-    const auto entering = [&](const V (&previous)[P], V x, int k) __attribute__((always_inline)) {
-        const V shifted = shiftPair<Native>(k == 0 ? x : previous[k - 1], previous[k], lanes);
+    ORVANE_HOT V entering(const V (&previous)[kPairVectors], V x, int k) const
+    {
+        const V shifted = lane_group::shiftPair<Width>(k == 0 ? x : previous[k - 1], previous[k], Lanes{});
         const V in = entry[k] ? x : shifted;
         if (__builtin_expect(!anyTurn, 1)) return in;
-        return turnIn[k] ? turnPairs<Native>(in, lanes) : in;
-    };
-    const auto sampleAt = [&](int s) __attribute__((always_inline)) {
-        return broadcastPair<Native>(s < length ? signal[s] : Double2{});
-    };
+        return turnIn[k] ? turnPairs<Width>(in, Lanes{}) : in;
+    }
 
-    // The detectors of step s (followDetector, lane by lane), from the
-    // outputs of step s - skew; at an update step, the update's design. Each
+    ORVANE_HOT V sampleAt(int s) const
+    {
+        return broadcastPair<Width>(s < length ? signal[s] : Double2{});
+    }
+
+    // A member's detector input from its pair (a, b), by the lanes it works
+    // on (detectorInput): (a + b) / 2, a sqrt(1/2), a or b.
+    ORVANE_HOT V detectorInputOf(V a, V b, int q) const
+    {
+        const V mid = fromMidSide[q] ? a * kMidSideTurn : (a + b) * 0.5;
+        return fromLaneZero[q] ? a : fromLaneOne[q] ? b : mid;
+    }
+
+    // Detectors: those of step s (followDetector, lane by lane), from the
+    // outputs of step s - skew; at an update step, the update starts. Each
     // runs a period ahead of its sections, across the fill and the drain of
     // both, so it always takes its busy lanes.
-    const auto detectors = [&](int s) __attribute__((always_inline)) {
-        const V sv = splatTo<V>(static_cast<double>(s));
-        const V(&previous)[P] = ring[s & (skew - 1)];
+    ORVANE_HOT void detectorsAt(int s)
+    {
+        const V step = splatTo<V>(static_cast<double>(s));
+        const V(&previous)[kPairVectors] = scratch.ring[s & (skew - 1)];
         const V x = sampleAt(s);
-        Mask go[Q];
-        for (int q = 0; q < Q; ++q) {
-            const V pairs[2] = {entering(previous, x, 2 * q), entering(previous, x, 2 * q + 1)};
-            const V a = everyOther<Native, 0>(pairs[0], pairs[1], lanes);
-            const V b = everyOther<Native, 1>(pairs[0], pairs[1], lanes);
-            const V mid = fromMidSide[q] ? a * kMidSideTurn : (a + b) * 0.5;
-            const V d = fromZero[q] ? a : fromOne[q] ? b : mid;
-            V y = dc[0][q] * d + dz1[q];
-            V n1 = dc[1][q] * d - dc[3][q] * y + dz2[q];
-            V n2 = dc[2][q] * d - dc[4][q] * y;
-            const Mask finite = finiteOf(y);
-            y = finite ? y : zero;
-            n1 = finite ? n1 : zero;
-            n2 = finite ? n2 : zero;
-            go[q] = dynamic[q] & busyAt(sv, member[q]);
-            dz1[q] = go[q] ? n1 : dz1[q];
-            dz2[q] = go[q] ? n2 : dz2[q];
-            const V p = y * y;
-            const V mag = absLanes<Native>(y);
-            const V np = power[q] + (p - power[q]) * (p > power[q] ? attack : release);
-            const V nm = magnitude[q] + (mag - magnitude[q]) * (mag > magnitude[q] ? attack : release);
-            power[q] = go[q] ? np : power[q];
-            magnitude[q] = go[q] ? nm : magnitude[q];
+        Mask go[kMemberVectors];
+        for (int q = 0; q < kMemberVectors; ++q) {
+            const V low = entering(previous, x, 2 * q), high = entering(previous, x, 2 * q + 1);
+            const V a = lane_group::everyOther<Width, 0>(low, high, Lanes{});
+            const V b = lane_group::everyOther<Width, 1>(low, high, Lanes{});
+            const SectionStep<V> d = detectorStepOf(detector[q], detectorInputOf(a, b, q), dz1[q], dz2[q]);
+            go[q] = dynamic[q] & busyAt(step, detectorStart[q]);
+            dz1[q] = go[q] ? d.z1 : dz1[q];
+            dz2[q] = go[q] ? d.z2 : dz2[q];
+            const Envelopes<V> e = followEnvelopes(envelope[q], d.y, attack, release);
+            envelope[q].power = go[q] ? e.power : envelope[q].power;
+            envelope[q].magnitude = go[q] ? e.magnitude : envelope[q].magnitude;
         }
-        if (((counter + static_cast<uint32_t>(s / kSub)) & mask) == 0) {
-            // Every busy dynamic member is at its update; its stages follow.
-            finishUpdate();
-            for (int q = 0; q < Q; ++q) {
-                updating[q] = go[q];
-                level[q] = detectorLevelDbOf<Native>(power[q], magnitude[q], tight);
-            }
-            dueAt = s;
-            stage = 1;
-        } else if (stage != 0) {
-            advanceUpdate();
-        }
-    };
+        if (((counter + static_cast<uint32_t>(s / kSub)) & timing.phaseMask) == 0) startUpdate(s, go);
+        else if (stage != Stage::Idle) advanceUpdate();
+    }
 
-    // The update due at step s takes the place of the changed members'
-    // sections.
-    const auto apply = [&]() __attribute__((always_inline)) {
+    // The update pipeline. Every busy dynamic member is at its update at
+    // step s (updateDynamicLanes, in lanes): the level against the threshold
+    // moves the offset, and a member whose offset moved is redesigned, bells
+    // in the RBJ form in lanes, the others one at a time. Its stages follow
+    // at the next detector steps; it is finished before it is due in any
+    // case.
+    ORVANE_HOT void startUpdate(int s, const Mask (&go)[kMemberVectors])
+    {
         finishUpdate();
-        for (int k = 0; k < P; ++k) {
+        for (int q = 0; q < kMemberVectors; ++q) {
+            updating[q] = go[q];
+            level[q] = detectorLevelDbOf<Width>(envelope[q].power, envelope[q].magnitude, tight);
+        }
+        dueAt = s;
+        stage = Stage::Target;
+    }
+
+    ORVANE_HOT void advanceUpdate()
+    {
+        switch (stage) {
+        case Stage::Idle: return;
+        case Stage::Target:
+            updateTarget();
+            stage = Stage::Amplitude;
+            return;
+        case Stage::Amplitude:
+            for (int q = 0; q < kMemberVectors; ++q) amplitude[q] = shelfAmplitudeOf(gain[q]);
+            stage = Stage::Design;
+            return;
+        case Stage::Design:
+            updateDesign();
+            stage = Stage::Idle;
+            return;
+        }
+    }
+
+    ORVANE_HOT void finishUpdate()
+    {
+        while (stage != Stage::Idle) advanceUpdate();
+    }
+
+    ORVANE_HOT void updateTarget()
+    {
+        for (int q = 0; q < kMemberVectors; ++q) {
+            next[q] = nextOffsetOf<V>(offset[q], level[q], thresh[q], range[q], tight);
+            dueChanged[q] = updating[q] & (next[q] != offset[q]);
+            offset[q] = updating[q] ? next[q] : offset[q];
+            BellInputs<V> in = bell[q];
+            in.offsetDb = next[q];
+            gain[q] = bellGainOf(in);
+            activeGain[q] = notMask(absOf(gain[q]) < constant<V>(bell_design::kMinGainDb));
+            bellQ[q] = bellQOf(in, gain[q], tight);
+        }
+    }
+
+    // The sections of the update: the RBJ bells' in lanes, the display of
+    // every member at it, and the redesigns of the others one at a time.
+    ORVANE_HOT void updateDesign()
+    {
+        alignas(64) double nextLanes[lane_group::kPairs];
+        uint32_t moved = 0, busy = 0;
+        for (int q = 0; q < kMemberVectors; ++q) {
+            const SectionLanes<V> design =
+                guardedOf<V>(rbjPeakingOf<V>(amplitude[q], bell[q].sinW / (2.0 * bellQ[q]), bell[q].cosW));
+            scratch.due[q] = {design.b0, design.b1, design.b2, design.a1, design.a2};
+            scratch.dueActive[q] = activeGain[q];
+            scratch.dueBypassed[q] = design.bypassed;
+            designed[q] |= dueChanged[q] & rbj[q];
+            storeVec(nextLanes + q * Width, next[q]);
+            moved |= lane_group::bitsOfMask(dueChanged[q], q * Width);
+            busy |= lane_group::bitsOfMask(updating[q], q * Width);
+        }
+        const int pad = lane_group::kPairs - group.count;
+        for (int j = 0; j < group.count; ++j) {
+            const int p = pad + j;
+            const uint32_t bit = 1u << p;
+            if (!(busy & bit)) continue;
+            const GroupMember& m = group.members[j];
+            m.display->store(static_cast<float>(nextLanes[p]), std::memory_order_relaxed);
+            if (!(moved & bit) || (tables.rbjPairs & bit)) continue;
+            BandRuntime& b = *m.band;
+            redesignBand(b, *m.settings, timing.design.scale, nextLanes[p], tight);
+            const BiquadCoeffs& n = b.sections[0];
+            const int q = p / Width, i = p % Width;
+            SectionTaps<V>& due = scratch.due[q];
+            due.b0[i] = n.b0;
+            due.b1[i] = n.b1;
+            due.b2[i] = n.b2;
+            due.a1[i] = n.a1;
+            due.a2[i] = n.a2;
+            scratch.dueActive[q][i] = b.activeSections >= 1 ? -1 : 0;
+            scratch.dueBypassed[q][i] = n.bypassed ? -1 : 0;
+        }
+    }
+
+    // Apply: the update due at this step takes the place of the changed
+    // members' sections.
+    ORVANE_HOT void apply()
+    {
+        finishUpdate();
+        for (int k = 0; k < kPairVectors; ++k) {
             const int q = k / 2;
-            const auto spread = [&](auto v) __attribute__((always_inline)) {
-                return k % 2 == 0 ? spreadPairs<0>(v, lanes) : spreadPairs<1>(v, lanes);
+            const auto spread = [k](auto v) __attribute__((always_inline)) {
+                return k % 2 == 0 ? lane_group::spreadPairs<0>(v, Lanes{}) : lane_group::spreadPairs<1>(v, Lanes{});
             };
             const Mask changed = spread(dueChanged[q]);
-            for (int i = 0; i < 5; ++i) c[i][k] = changed ? spread(due[i][q]) : c[i][k];
-            live[k] = changed ? spread(dueActive[q] & ~dueBypassed[q]) & touch[k] : live[k];
+            const SectionTaps<V>& due = scratch.due[q];
+            taps[k].b0 = changed ? spread(due.b0) : taps[k].b0;
+            taps[k].b1 = changed ? spread(due.b1) : taps[k].b1;
+            taps[k].b2 = changed ? spread(due.b2) : taps[k].b2;
+            taps[k].a1 = changed ? spread(due.a1) : taps[k].a1;
+            taps[k].a2 = changed ? spread(due.a2) : taps[k].a2;
+            live[k] = changed ? spread(scratch.dueActive[q] & ~scratch.dueBypassed[q]) & touch[k] : live[k];
         }
-        for (int q = 0; q < Q; ++q) {
-            finalActive[q] = dueChanged[q] ? dueActive[q] : finalActive[q];
-            finalBypassed[q] = dueChanged[q] ? dueBypassed[q] : finalBypassed[q];
+        for (int q = 0; q < kMemberVectors; ++q) {
+            finalActive[q] = dueChanged[q] ? scratch.dueActive[q] : finalActive[q];
+            finalBypassed[q] = dueChanged[q] ? scratch.dueBypassed[q] : finalBypassed[q];
         }
-        dueAt = -1;
-    };
+        dueAt = lane_group::kNothingDue;
+    }
 
-    // The sections of step s, on the outputs of step s - skew.
-    const auto sections = [&](int s, auto ramp) __attribute__((always_inline)) {
-        constexpr bool kRamp = decltype(ramp)::value;
+    // Sections: those of step s, on the outputs of step s - skew. Ramp: in
+    // the fill or the drain, where only the busy lanes may run.
+    template <bool Ramp>
+    ORVANE_HOT void sectionsAt(int s)
+    {
         if (s == dueAt) apply();
-        const V sv = splatTo<V>(static_cast<double>(s));
-        V(&previous)[P] = ring[s & (skew - 1)];
-        V in[P];
+        const V step = splatTo<V>(static_cast<double>(s));
+        V(&previous)[kPairVectors] = scratch.ring[s & (skew - 1)];
+        V in[kPairVectors];
         const V x = sampleAt(s);
-        for (int k = 0; k < P; ++k) in[k] = entering(previous, x, k);
-        V out[P], y[P];
-        Mask go[P];
-        V unfinished = zero; // NaN where a running section's result is not finite
-        for (int k = 0; k < P; ++k) {
-            y[k] = c[0][k] * in[k] + z1[k];
-            const V n1 = c[1][k] * in[k] - c[3][k] * y[k] + z2[k];
-            const V n2 = c[2][k] * in[k] - c[4][k] * y[k];
-            go[k] = kRamp ? live[k] & busyAt(sv, pairMember[k]) : live[k];
-            z1[k] = go[k] ? n1 : z1[k];
-            z2[k] = go[k] ? n2 : z2[k];
+        for (int k = 0; k < kPairVectors; ++k) in[k] = entering(previous, x, k);
+        V out[kPairVectors], y[kPairVectors];
+        Mask go[kPairVectors];
+        V unfinished{}; // NaN where a running section's result is not finite
+        for (int k = 0; k < kPairVectors; ++k) {
+            const SectionStep<V> r = sectionStep(taps[k], in[k], z1[k], z2[k]);
+            y[k] = r.y;
+            go[k] = Ramp ? live[k] & busyAt(step, start[k]) : live[k];
+            z1[k] = go[k] ? r.z1 : z1[k];
+            z2[k] = go[k] ? r.z2 : z2[k];
             out[k] = go[k] ? y[k] : in[k];
-            unfinished += go[k] ? y[k] - y[k] : zero;
+            unfinished += go[k] ? y[k] - y[k] : V{};
         }
         if (__builtin_expect(anyLane(unfinished != unfinished), 0)) {
             // A non-finite result on either side clears the member's state
             // and lets its pair through (sectionStereoStep).
-            for (int k = 0; k < P; ++k) {
+            for (int k = 0; k < kPairVectors; ++k) {
                 const Mask bad = go[k] & ~finiteOf(y[k]);
-                const Mask cleared = bad | swapPairs(bad, lanes);
-                z1[k] = cleared ? zero : z1[k];
-                z2[k] = cleared ? zero : z2[k];
+                const Mask cleared = bad | lane_group::swapPairs(bad, Lanes{});
+                z1[k] = cleared ? V{} : z1[k];
+                z2[k] = cleared ? V{} : z2[k];
                 out[k] = cleared ? in[k] : out[k];
             }
         }
-        for (int k = 0; k < P; ++k) previous[k] = out[k];
-        if (s >= span) storeVec(signal + (s - span), pickLanes<V, Native - 2>(out[P - 1], std::make_index_sequence<2>{}));
-    };
+        for (int k = 0; k < kPairVectors; ++k) previous[k] = out[k];
+        if (s >= span) {
+            const V leaving = out[kPairVectors - 1]; // the last member's pair
+            storeVec(signal + (s - span), pickLanes<V, Width - 2>(leaving, std::make_index_sequence<2>{}));
+        }
+    }
 
-    // Step s: the sections of s, and the detectors of s + skew - 1 (the
-    // detectors of the first skew - 1 steps run before the first step). In
-    // NAT 2X the detectors run on even steps only.
-    using Yes = std::true_type;
-    using No = std::false_type;
-    const int ahead = skew - 1;
-    for (int s = 0; s < std::min(ahead, last); s += kSub) detectors(s);
-    const auto steps = [&](int from, int to, auto ramp) __attribute__((always_inline)) {
+    // Steps [from, to): the sections of s, and the detectors of s + skew - 1
+    // (the detectors of the first skew - 1 steps run before the first step).
+    // In NAT 2X the detectors run on even steps only.
+    template <bool Ramp>
+    ORVANE_HOT void stepsBetween(int from, int to)
+    {
+        const int ahead = skew - 1, end = length + span;
         for (int s = from; s < to; s += kSub) {
-            sections(s, ramp);
+            sectionsAt<Ramp>(s);
             if constexpr (Nat2x) {
-                if (s + 1 + ahead < last) detectors(s + 1 + ahead);
-                sections(s + 1, ramp);
+                if (s + 1 + ahead < end) detectorsAt(s + 1 + ahead);
+                sectionsAt<Ramp>(s + 1);
             } else {
-                if (s + ahead < last) detectors(s + ahead);
+                if (s + ahead < end) detectorsAt(s + ahead);
             }
         }
-    };
-    // Fill, steady, drain (span and length are whole frames).
-    if (span < length) {
-        steps(0, span, Yes{});
-        steps(span, length, No{});
-        steps(length, last, Yes{});
-    } else {
-        steps(0, last, Yes{});
     }
 
-    for (int k = 0; k < P; ++k) {
-        storeVec(t.state[0] + k * Native, z1[k]);
-        storeVec(t.state[1] + k * Native, z2[k]);
-        for (int i = 0; i < 5; ++i) storeVec(t.section[i] + k * Native, c[i][k]);
+    // Every step: the fill, the steady part (none when the chunk is no
+    // longer than the span) and the drain; span and length are whole frames.
+    // One loop over the three parts, so that the compiler emits the ramp's
+    // steps once.
+    ORVANE_HOT void run()
+    {
+        const int end = length + span;
+        for (int s = 0; s < std::min(skew - 1, end); s += kSub) detectorsAt(s);
+        const int bounds[4] = {0, std::min(span, length), length, end};
+        for (int part = 0; part < 3; ++part) {
+            if (part == 1) stepsBetween<false>(bounds[1], bounds[2]);
+            else stepsBetween<true>(bounds[part], bounds[part + 1]);
+        }
     }
-    alignas(64) double active[kPairs], bypassed[kPairs], redesigned[kPairs];
-    for (int q = 0; q < Q; ++q) {
-        const int at = q * Native;
-        storeVec(t.detectorState[0] + at, dz1[q]);
-        storeVec(t.detectorState[1] + at, dz2[q]);
-        storeVec(t.envelope[0] + at, power[q]);
-        storeVec(t.envelope[1] + at, magnitude[q]);
-        storeVec(tableOffset + at, offset[q]);
-        storeVec(active + at, finalActive[q] ? splatTo<V>(1.0) : zero);
-        storeVec(bypassed + at, finalBypassed[q] ? splatTo<V>(1.0) : zero);
-        storeVec(redesigned + at, designed[q] ? splatTo<V>(1.0) : zero);
+
+    // Store: the vectors back into the tables.
+    ORVANE_HOT void store()
+    {
+        LaneGroupTables& t = tables;
+        for (int k = 0; k < kPairVectors; ++k) {
+            const int at = k * Width;
+            storeVec(t.state[0] + at, z1[k]);
+            storeVec(t.state[1] + at, z2[k]);
+            storeVec(t.section[0] + at, taps[k].b0);
+            storeVec(t.section[1] + at, taps[k].b1);
+            storeVec(t.section[2] + at, taps[k].b2);
+            storeVec(t.section[3] + at, taps[k].a1);
+            storeVec(t.section[4] + at, taps[k].a2);
+        }
+        t.liveLanes = 0;
+        for (int k = 0; k < kPairVectors; ++k) t.liveLanes |= lane_group::bitsOfMask(live[k], k * Width);
+        t.redesignedPairs = t.activePairs = t.bypassedPairs = 0;
+        for (int q = 0; q < kMemberVectors; ++q) {
+            const int at = q * Width;
+            storeVec(t.detectorState[0] + at, dz1[q]);
+            storeVec(t.detectorState[1] + at, dz2[q]);
+            storeVec(t.envelope[0] + at, envelope[q].power);
+            storeVec(t.envelope[1] + at, envelope[q].magnitude);
+            storeVec(t.offset + at, offset[q]);
+            t.redesignedPairs |= lane_group::bitsOfMask(designed[q], at);
+            t.activePairs |= lane_group::bitsOfMask(finalActive[q], at);
+            t.bypassedPairs |= lane_group::bitsOfMask(finalBypassed[q], at);
+        }
     }
-    for (int j = 0; j < g; ++j) {
-        const int p = pad + j;
-        BandRuntime& b = *group.members[j].band;
-        b.slots[0].z1 = Double2{t.state[0][2 * p], t.state[0][2 * p + 1]};
-        b.slots[0].z2 = Double2{t.state[1][2 * p], t.state[1][2 * p + 1]};
-        if (!group.members[j].dynamic) continue;
-        b.detectorState = BiquadState{t.detectorState[0][p], t.detectorState[1][p]};
-        b.powerEnv = t.envelope[0][p];
-        b.absEnv = t.envelope[1][p];
-        b.dynOffsetDb = tableOffset[p];
-        if (redesigned[p] < 0.5) continue;
-        // The last design in lanes.
-        const BiquadCoeffs last = {t.section[0][2 * p], t.section[1][2 * p], t.section[2][2 * p],
-                                   t.section[3][2 * p], t.section[4][2 * p], bypassed[p] > 0.5};
-        storeLaneBell(b, active[p] > 0.5, last);
-    }
+};
+
+// The group over signal[0 .. frames) in place (two pairs per frame in NAT
+// 2X), through `tables`, laid out for the plan of `planSerial`; `counter` is
+// the sample counter at the chunk's first frame. For groups that
+// fitsLaneGroup accepts; Width doubles per vector, at least four.
+template <int Width, bool Nat2x>
+ORVANE_HOT void runLaneGroup(const BandTiming& timing, const BandGroup& group, LaneGroupTables& tables,
+                             uint32_t planSerial, Double2* signal, int frames, uint32_t counter)
+{
+    layoutLaneGroup(tables, group, planSerial);
+    loadLaneGroup(tables, group);
+    LaneGroupScratch<Width> scratch;
+    LaneGroupRun<Width, Nat2x> lanes(timing, group, tables, scratch, signal, frames, counter);
+    lanes.run();
+    lanes.store();
+    storeLaneGroup(tables, group);
 }
 
 } // namespace orvane
