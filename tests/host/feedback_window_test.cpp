@@ -184,7 +184,7 @@ TEST(FeedbackUnderWine, PressWritesReportsCopiesShowsTheBoxPostsAndOutlivesTheUn
     EXPECT_NE(watch.clipboard.find("- **Local Report File**: `" + report + "`\n"), std::string::npos);
 
     // The host closes the editor and the instance and unloads the module
-    // while the relay still delays its answer: the relay thread keeps it.
+    // while the relay still trickles its answer: the relay thread keeps it.
     plugin->dispatch(kVstEditClose);
     plugin->close();
     delete plugin;

@@ -81,8 +81,11 @@ stop_server() {
 relay_pid=""
 stop_relay() { stop_server relay_pid; }
 trap 'stop_relay; wine_session_stop' EXIT
+# The relay trickles its answer, so the relay thread is still waiting on it
+# when the test unloads the module, however long a loaded machine takes to
+# get there; the thread gives up at its whole-request deadline (14 s).
 python3 "$(dirname "$0")/../relay/relay_server.py" --port-file "$relay_dir/port" --log "$relay_dir/requests.jsonl" \
-  --delay 3 &
+  --trickle &
 relay_pid=$!
 for _ in $(seq 100); do [ -s "$relay_dir/port" ] && break; sleep 0.1; done
 if [ -s "$relay_dir/port" ]; then
