@@ -5,25 +5,13 @@
 
 #include <lv2/urid/urid.h>
 
+#include "lv2/test_urid_map.h"
+
 LilvWorld* gWorld = nullptr;
 const LilvPlugin* gLv2Plugin = nullptr;
 PluginModule gVstModule;
 
 namespace {
-
-std::vector<std::string> gUris;
-
-LV2_URID mapUri(LV2_URID_Map_Handle, const char* uri)
-{
-    for (size_t i = 0; i < gUris.size(); ++i)
-        if (gUris[i] == uri) return static_cast<LV2_URID>(i + 1);
-    gUris.emplace_back(uri);
-    return static_cast<LV2_URID>(gUris.size());
-}
-
-LV2_URID_Map gMap = {nullptr, mapUri};
-const LV2_Feature gMapFeature = {LV2_URID__map, &gMap};
-const LV2_Feature* const gFeatures[] = {&gMapFeature, nullptr};
 
 intptr_t silentHost(orvane::VstEffectRecord*, int32_t opcode, int32_t, intptr_t, void*, float)
 {
@@ -32,8 +20,8 @@ intptr_t silentHost(orvane::VstEffectRecord*, int32_t opcode, int32_t, intptr_t,
 
 } // namespace
 
-LV2_URID_Map* uridMap() { return &gMap; }
-const LV2_Feature* const* hostFeatures() { return gFeatures; }
+LV2_URID_Map* uridMap() { return testUridMap(); }
+const LV2_Feature* const* hostFeatures() { return testUridFeatures(); }
 
 void fillTestSignal(std::vector<float>& left, std::vector<float>& right, size_t frames, uint32_t seed)
 {
@@ -68,7 +56,7 @@ std::vector<int> blockPlan(size_t frames, const std::vector<int>& pattern)
 Lv2Instance::Lv2Instance(double rate)
 {
     using namespace orvane::lv2;
-    instance = lilv_plugin_instantiate(gLv2Plugin, rate, gFeatures);
+    instance = lilv_plugin_instantiate(gLv2Plugin, rate, hostFeatures());
     if (!instance) return;
     std::vector<float> defaults(lilv_plugin_get_num_ports(gLv2Plugin));
     lilv_plugin_get_port_ranges_float(gLv2Plugin, nullptr, nullptr, defaults.data());

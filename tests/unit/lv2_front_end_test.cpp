@@ -13,6 +13,7 @@
 #include <lv2/urid/urid.h>
 
 #include "lv2/lv2_contract.h"
+#include "lv2/test_urid_map.h"
 #include "plugin/parameter_writes.h"
 #include "plugin/plugin_instance.h"
 #include "plugin/programs.h"
@@ -25,19 +26,8 @@ using namespace orvane::lv2;
 
 namespace {
 
-std::vector<std::string> gUris;
-
-LV2_URID mapUri(LV2_URID_Map_Handle, const char* uri)
-{
-    for (size_t i = 0; i < gUris.size(); ++i)
-        if (gUris[i] == uri) return static_cast<LV2_URID>(i + 1);
-    gUris.emplace_back(uri);
-    return static_cast<LV2_URID>(gUris.size());
-}
-
-LV2_URID_Map gMap = {nullptr, mapUri};
-const LV2_Feature gMapFeature = {LV2_URID__map, &gMap};
-const LV2_Feature* const gWithMap[] = {&gMapFeature, nullptr};
+LV2_URID_Map& gMap = *testUridMap();
+const LV2_Feature* const* const gWithMap = testUridFeatures();
 const LV2_Feature* const gNoFeatures[] = {nullptr};
 
 // One instance with every port connected; the parameter ports start at
