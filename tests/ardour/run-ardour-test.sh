@@ -13,12 +13,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 plugin=$(realpath "$1")
 work=$(mkdir -p "$2" && cd "$2" && pwd)
 step_timeout=${ORVANE_ARDOUR_TIMEOUT:-300}
-
-rm -rf "$work"
-mkdir -p "$work/home" "$work/config" "$work/vst"
-# Ardour's settings, caches and the plug-in's own files stay in the work folder.
-export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/home/.cache"
-export LD_LIBRARY_PATH=/usr/lib/ardour7${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}
+label=ardour
+. "$here/ardour-session.sh"
+ardour_fresh_work vst
 
 # The scanner's cache counts an entry stale unless the module is older than
 # it, so the copy under test gets an old time stamp.
@@ -33,19 +30,6 @@ cache=$(grep -l 'name="OrvaneEQ" creator="Orvane Audio"' "$XDG_CACHE_HOME"/ardou
   echo "ardour: FAILED: no scanner cache entry"; exit 1; }
 grep -q 'n_inputs="2" n_outputs="2"' "$cache" || { echo "ardour: FAILED: cache entry is not stereo"; exit 1; }
 
-session="$work/session"
-values="$work/values.txt"
-run_lua() {
-  # Ardour prints its own chatter; keep the test's lines and any failure.
-  local log="$work/$1.log"
-  if ! timeout "$step_timeout" ardour7-lua "$here/$1.lua" "$work/vst" "$session" "$values" >"$log" 2>&1; then
-    cat "$log"
-    echo "ardour: FAILED: $1"
-    exit 1
-  fi
-  grep -E '^ardour' "$log" || true
-}
-
 # The start of the plug-in's state chunk in a project file ("OEQ1:63:..."
 # in base64).
 chunk_start() {
@@ -54,7 +38,7 @@ chunk_start() {
   base64 -d <<<"$chunk" 2>/dev/null | head -c 8
 }
 
-run_lua create_session
+run_lua create_session "$work/vst"
 [ "$(chunk_start "$session/orvaneeq.ardour")" = "OEQ1:63:" ] || {
   echo "ardour: FAILED: the saved session holds no OrvaneEQ state chunk of program 63"; exit 1; }
 # Ardour writes each plug-in parameter as a Controllable of the plug-in's
@@ -64,7 +48,7 @@ automatable=$(grep -vc 'NotAutomatable' <<<"$controls" || true)
 [ "$automatable" = 90 ] || {
   echo "ardour: FAILED: $automatable of 90 parameters automatable"; exit 1; }
 echo "ardour: 90 parameters automatable, program 63 saved"
-run_lua reload_session
+run_lua reload_session "$work/vst"
 [ "$(chunk_start "$session/reloaded.ardour")" = "OEQ1:63:" ] || {
   echo "ardour: FAILED: the reloaded session lost program 63"; exit 1; }
 echo "ardour: program 63 came back with the session"
