@@ -20,6 +20,19 @@ intptr_t silentHost(orvane::VstEffectRecord*, int32_t opcode, int32_t, intptr_t,
 
 } // namespace
 
+bool loadBundle(std::string& bundle)
+{
+    if (bundle.back() != '/') bundle += '/';
+    gWorld = lilv_world_new();
+    LilvNode* bundleUri = lilv_new_file_uri(gWorld, nullptr, bundle.c_str());
+    lilv_world_load_bundle(gWorld, bundleUri);
+    lilv_node_free(bundleUri);
+    LilvNode* pluginUri = lilv_new_uri(gWorld, orvane::lv2::kPluginUri);
+    gLv2Plugin = lilv_plugins_get_by_uri(lilv_world_get_all_plugins(gWorld), pluginUri);
+    lilv_node_free(pluginUri);
+    return gLv2Plugin != nullptr;
+}
+
 LV2_URID_Map* uridMap() { return testUridMap(); }
 const LV2_Feature* const* hostFeatures() { return testUridFeatures(); }
 

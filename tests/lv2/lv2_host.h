@@ -19,6 +19,11 @@ extern LilvWorld* gWorld;
 extern const LilvPlugin* gLv2Plugin;
 extern PluginModule gVstModule;
 
+// Loads the bundle folder into a new lilv world (gWorld) and finds OrvaneEQ
+// in it (gLv2Plugin); false when lilv finds no such plug-in there. `bundle`
+// gets its trailing slash.
+bool loadBundle(std::string& bundle);
+
 // The host's URID map: each URI gets the next number, from 1.
 LV2_URID_Map* uridMap();
 const LV2_Feature* const* hostFeatures();

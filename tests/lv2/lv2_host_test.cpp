@@ -415,15 +415,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot load %s: %s\n", vst.c_str(), error.c_str());
         return 2;
     }
-    gWorld = lilv_world_new();
-    if (bundle.back() != '/') bundle += '/';
-    LilvNode* bundleUri = lilv_new_file_uri(gWorld, nullptr, bundle.c_str());
-    lilv_world_load_bundle(gWorld, bundleUri);
-    lilv_node_free(bundleUri);
-    LilvNode* pluginUri = lilv_new_uri(gWorld, kPluginUri);
-    gLv2Plugin = lilv_plugins_get_by_uri(lilv_world_get_all_plugins(gWorld), pluginUri);
-    lilv_node_free(pluginUri);
-    if (!gLv2Plugin) {
+    if (!loadBundle(bundle)) {
         std::fprintf(stderr, "lilv finds no %s in %s\n", kPluginUri, bundle.c_str());
         return 2;
     }

@@ -322,7 +322,6 @@ TEST(Lv2UiRefusal, NoParentOrAnotherPluginGivesNoUi)
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    std::string vst;
     for (int i = 1; i + 1 < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--bundle") gBundle = argv[i + 1];
@@ -332,14 +331,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s --bundle <OrvaneEQ.lv2> [--appdata DIR]\n", argv[0]);
         return 2;
     }
-    if (gBundle.back() != '/') gBundle += '/';
-    gWorld = lilv_world_new();
-    LilvNode* bundleUri = lilv_new_file_uri(gWorld, nullptr, gBundle.c_str());
-    lilv_world_load_bundle(gWorld, bundleUri);
-    lilv_node_free(bundleUri);
-    LilvNode* pluginUri = lilv_new_uri(gWorld, kPluginUri);
-    gLv2Plugin = lilv_plugins_get_by_uri(lilv_world_get_all_plugins(gWorld), pluginUri);
-    lilv_node_free(pluginUri);
+    const bool found = loadBundle(gBundle);
     // The binary lilv loads for the plug-in: the UI's descriptor comes from
     // the same loaded library, as one binary serves both.
     const std::string binary = gBundle + kBinaryName;
@@ -347,7 +339,7 @@ int main(int argc, char** argv)
     const auto entry = library ? reinterpret_cast<const LV2UI_Descriptor* (*)(uint32_t)>(dlsym(library, "lv2ui_descriptor"))
                                : nullptr;
     gUiDescriptor = entry ? entry(0) : nullptr;
-    if (!gLv2Plugin || !gUiDescriptor || std::string(gUiDescriptor->URI) != kUiUri || entry(1)) {
+    if (!found || !gUiDescriptor || std::string(gUiDescriptor->URI) != kUiUri || entry(1)) {
         std::fprintf(stderr, "no plug-in or UI of OrvaneEQ in %s\n", gBundle.c_str());
         return 2;
     }
