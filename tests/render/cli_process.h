@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include "../file_bytes.h"
+
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
@@ -31,19 +33,6 @@ struct RunResult {
     std::string out;
     std::string err;
 };
-
-inline std::string readText(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-inline void writeText(const fs::path& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 inline std::vector<std::string> linesOf(const std::string& text)
 {
@@ -160,8 +149,8 @@ inline RunResult finishTool(pid_t pid, const fs::path& logs, double seconds)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     if (exited && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
-    result.out = readText(logs / "stdout");
-    result.err = readText(logs / "stderr");
+    result.out = readFileBytes(logs / "stdout");
+    result.err = readFileBytes(logs / "stderr");
     return result;
 }
 

@@ -45,7 +45,7 @@ struct RunResult {
     std::string err;
 };
 
-std::string readText(const fs::path& path)
+std::string readFileBytes(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
@@ -53,7 +53,7 @@ std::string readText(const fs::path& path)
     return text.str();
 }
 
-void writeText(const fs::path& path, const std::string& text)
+void writeFileBytes(const fs::path& path, const std::string& text)
 {
     std::ofstream(path, std::ios::binary) << text;
 }
@@ -208,8 +208,8 @@ protected:
         int status = 0;
         if (pid > 0 && waitpid(pid, &status, 0) == pid && exited && WIFEXITED(status))
             result.exitCode = WEXITSTATUS(status);
-        result.out = readText(logs / "stdout");
-        result.err = readText(logs / "stderr");
+        result.out = readFileBytes(logs / "stdout");
+        result.err = readFileBytes(logs / "stderr");
         return result;
     }
 
@@ -299,7 +299,7 @@ TEST_F(RenderCli, SnapshotPicturesTheEditorAfterTheRender)
     const RunResult r = run({"--quiet", "--preset", "1", path("in.wav"), "-o", path("out.wav"), "--snapshot",
                              path("editor.png")});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    const std::string png = readText(dir / "editor.png");
+    const std::string png = readFileBytes(dir / "editor.png");
     ASSERT_GT(png.size(), 33u);
     EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
     auto be32 = [&](size_t at) {
@@ -353,8 +353,8 @@ TEST_F(RenderCli, FilesRenderAtTheirOwnRateIntoStereo)
 
 TEST_F(RenderCli, BadInvocationsFailWithOneLineAndWriteNothing)
 {
-    writeText(dir / "text.wav", "not a sound file\n");
-    writeText(dir / "refused.chunk", "OEQ1:0:not,values,");
+    writeFileBytes(dir / "text.wav", "not a sound file\n");
+    writeFileBytes(dir / "refused.chunk", "OEQ1:0:not,values,");
     writeSound(dir / "three.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 3, 100);
     ASSERT_EQ(mkfifo(path("fifo.chunk").c_str(), 0644), 0);
     const std::set<std::string> before = filesInDir();
@@ -414,8 +414,8 @@ TEST_F(RenderCli, NoFileIsReadAndWrittenOrWrittenTwiceUnderAnySpelling)
     fs::create_symlink("in.wav", dir / "soft.wav");
     ASSERT_EQ(run({"--quiet", "-o", "gen.wav", "--save-chunk", "state.wav"}).exitCode, 0);
     fs::remove(dir / "gen.wav");
-    const std::string original = readText(dir / "in.wav");
-    const std::string chunk = readText(dir / "state.wav");
+    const std::string original = readFileBytes(dir / "in.wav");
+    const std::string chunk = readFileBytes(dir / "state.wav");
     const std::set<std::string> before = filesInDir();
     const std::vector<std::vector<std::string>> cases = {
         {"in.wav", "-o", "in.wav"},
@@ -443,8 +443,8 @@ TEST_F(RenderCli, NoFileIsReadAndWrittenOrWrittenTwiceUnderAnySpelling)
         const RunResult r = run(quiet);
         EXPECT_EQ(r.exitCode, 2) << r.err;
         EXPECT_EQ(linesOf(r.err).size(), 1u) << r.err;
-        EXPECT_EQ(readText(dir / "in.wav"), original);
-        EXPECT_EQ(readText(dir / "state.wav"), chunk);
+        EXPECT_EQ(readFileBytes(dir / "in.wav"), original);
+        EXPECT_EQ(readFileBytes(dir / "state.wav"), chunk);
         EXPECT_EQ(filesInDir(), before);
     }
 }
@@ -575,7 +575,7 @@ TEST_F(RenderCli, BatchRendersEachFileExactlyAsAloneInParallel)
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("rendered 4 of 4 files, 100778 frames in "), std::string::npos) << r.out;
     EXPECT_NE(r.out.find(" with 3 jobs: "), std::string::npos) << r.out;
-    EXPECT_EQ(readText(dir / "out/state.chunk").rfind("OEQ1:14:", 0), 0u);
+    EXPECT_EQ(readFileBytes(dir / "out/state.chunk").rfind("OEQ1:14:", 0), 0u);
     for (const auto& in : inputs) {
         SCOPED_TRACE(in.name);
         std::vector<std::string> alone = settings;
@@ -652,7 +652,7 @@ TEST_F(RenderCli, ListingWithSaveChunkSavesTheState)
         SCOPED_TRACE(listing);
         const RunResult r = run({listing, "--preset", "3", "B2Gain=2", "--save-chunk", path("s.chunk")});
         ASSERT_EQ(r.exitCode, 0) << r.err;
-        EXPECT_EQ(readText(dir / "s.chunk").rfind("OEQ1:3:", 0), 0u);
+        EXPECT_EQ(readFileBytes(dir / "s.chunk").rfind("OEQ1:3:", 0), 0u);
         EXPECT_EQ(filesInDir(), std::set<std::string>{"s.chunk"});
         fs::remove(dir / "s.chunk");
     }
@@ -698,7 +698,7 @@ TEST_F(RenderCli, SignalsEndARunBlockedOnAnInput)
 TEST_F(RenderCli, InterruptDuringTheFinalSyncTellsWhetherTheOutputIsWritten)
 {
     if (system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "no strace here";
-    writeText(dir / "out.wav", "earlier output");
+    writeFileBytes(dir / "out.wav", "earlier output");
     const pid_t tracer = fork();
     if (tracer == 0) {
         const std::string out = (logs / "stdout").string(), err = (logs / "stderr").string();
@@ -715,7 +715,7 @@ TEST_F(RenderCli, InterruptDuringTheFinalSyncTellsWhetherTheOutputIsWritten)
     }
     const RunResult r = finish(tracer, nullptr, 60);
     EXPECT_EQ(r.exitCode, 130) << r.err;
-    const bool replaced = readText(dir / "out.wav") != "earlier output";
+    const bool replaced = readFileBytes(dir / "out.wav") != "earlier output";
     if (replaced) {
         EXPECT_EQ(r.err.find("nothing written"), std::string::npos) << r.err;
         EXPECT_NE(r.err.find("\"out.wav\" is written"), std::string::npos) << r.err;
@@ -735,12 +735,12 @@ TEST_F(RenderCli, FullDiskLeavesNothingCutShortAndSaysWhatIsWritten)
     cli::SmallDisk disk(root / "small", 64);
     if (!disk.mounted) GTEST_SKIP() << "cannot mount a small tmpfs here (needs root)";
     const fs::path full = disk.folder;
-    writeText(full / "out.wav", "earlier output");
+    writeFileBytes(full / "out.wav", "earlier output");
     RunResult r = run({"--quiet", "-o", (full / "out.wav").string()});
     EXPECT_EQ(r.exitCode, 1) << r.err;
     EXPECT_EQ(toolLines(r.err).size(), 1u) << r.err;
     EXPECT_NE(r.err.find((full / "out.wav").string()), std::string::npos) << r.err;
-    EXPECT_EQ(readText(full / "out.wav"), "earlier output");
+    EXPECT_EQ(readFileBytes(full / "out.wav"), "earlier output");
     fs::remove(full / "out.wav");
 
     // The audio fits, its picture does not.
@@ -886,11 +886,11 @@ TEST_F(RenderCli, SampleFormatsContainersAndDither)
 TEST_F(RenderCli, ExistingOutputsAreReplacedOnlyAsAllowed)
 {
     writeSound(dir / "in.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 1000);
-    writeText(dir / "kept.wav", "kept");
-    writeText(dir / "locked.wav", "locked");
+    writeFileBytes(dir / "kept.wav", "kept");
+    writeFileBytes(dir / "locked.wav", "locked");
     fs::permissions(dir / "locked.wav", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     fs::create_directories(dir / "takes");
-    writeText(dir / "takes" / "target.wav", "target");
+    writeFileBytes(dir / "takes" / "target.wav", "target");
     fs::create_symlink("takes/target.wav", dir / "link.wav");
     fs::create_symlink("takes/missing.wav", dir / "dangling.wav");
     const struct { std::vector<std::string> args; int exitCode; std::string file; std::string after; } cases[] = {
@@ -910,7 +910,7 @@ TEST_F(RenderCli, ExistingOutputsAreReplacedOnlyAsAllowed)
             EXPECT_EQ(linesOf(r.err).size(), 1u) << r.err;
             EXPECT_NE(r.err.find(c.args[1]), std::string::npos) << r.err;
             if (!c.after.empty()) {
-                EXPECT_EQ(readText(dir / c.file), c.after);
+                EXPECT_EQ(readFileBytes(dir / c.file), c.after);
             }
         } else {
             expectStereoOutput(readSound(dir / c.file), 48000, 1000, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
@@ -1021,7 +1021,7 @@ TEST_F(RenderCli, ListingsShowRangesChoicesAndCategories)
 TEST_F(RenderCli, StandardInputAndOutputWhereTheFormatAllows)
 {
     writeSound(dir / "in.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 1000);
-    const std::string original = readText(dir / "in.wav");
+    const std::string original = readFileBytes(dir / "in.wav");
     const std::string tool = "'" + kTool + "' --plugin '" + kPlugin + "' -q";
     auto shell = [&](const std::string& command) {
         return cli::finishTool(cli::startTool({"/bin/sh", "-c", command}, dir, logs), logs, 60);
@@ -1051,9 +1051,9 @@ TEST_F(RenderCli, StandardInputAndOutputWhereTheFormatAllows)
                                        tool + " in.wav -o - -t wav >> in.wav; echo $? > status"}) {
         SCOPED_TRACE(command);
         r = shell("(" + command + ") | cat > /dev/null");
-        EXPECT_EQ(readText(dir / "status"), "2\n") << r.err;
+        EXPECT_EQ(readFileBytes(dir / "status"), "2\n") << r.err;
         EXPECT_EQ(linesOf(r.err).size(), 1u) << r.err;
-        EXPECT_EQ(readText(dir / "in.wav"), original);
+        EXPECT_EQ(readFileBytes(dir / "in.wav"), original);
     }
 }
 
@@ -1096,7 +1096,7 @@ TEST_F(RenderCli, BatchIsCheckedWholeBeforeAnythingIsWritten)
     fs::create_directories(dir / "x");
     fs::create_directories(dir / "out");
     writeSound(dir / "x" / "a.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2, 4800);
-    writeText(dir / "file.wav", "a file, not a folder");
+    writeFileBytes(dir / "file.wav", "a file, not a folder");
     const std::set<std::string> before = filesInDir();
     const struct { std::vector<std::string> args; int exitCode; } cases[] = {
         {{path("a.wav"), path("b.wav")}, 2},                          // no -o
@@ -1125,7 +1125,7 @@ TEST_F(RenderCli, SavedChunkLoadsBackToTheSameParameterTable)
     const RunResult saved = run({"--preset", "12", "B3Gain=-4.5", "Char=TUBE", "B6Route=SIDE",
                                  "--save-chunk", path("state.chunk"), "-o", path("a.wav")});
     ASSERT_EQ(saved.exitCode, 0) << saved.err;
-    EXPECT_EQ(readText(dir / "state.chunk").rfind("OEQ1:12:", 0), 0u);
+    EXPECT_EQ(readFileBytes(dir / "state.chunk").rfind("OEQ1:12:", 0), 0u);
     const RunResult loaded = run({"--chunk", path("state.chunk"), "--list-params"});
     ASSERT_EQ(loaded.exitCode, 0) << loaded.err;
     const std::string table = paramTableOf(saved.out);
@@ -1160,7 +1160,7 @@ TEST_F(RenderCli, TypedValuesShowTheirDisplayTexts)
 
 TEST_F(RenderCli, OutputIsReplacedOnlyByACompleteRender)
 {
-    writeText(dir / "out.wav", "earlier output");
+    writeFileBytes(dir / "out.wav", "earlier output");
     const std::vector<std::vector<std::string>> failures = {
         {"B2Freq=30k"},                                    // refused before any file exists
         {"--save-chunk", path("no-folder/state.chunk")},  // refused after the output was started
@@ -1169,7 +1169,7 @@ TEST_F(RenderCli, OutputIsReplacedOnlyByACompleteRender)
         std::vector<std::string> args = {"--quiet", "-o", path("out.wav")};
         args.insert(args.end(), failure.begin(), failure.end());
         EXPECT_NE(run(args).exitCode, 0);
-        EXPECT_EQ(readText(dir / "out.wav"), "earlier output");
+        EXPECT_EQ(readFileBytes(dir / "out.wav"), "earlier output");
         EXPECT_EQ(filesInDir(), std::set<std::string>{"out.wav"});
     }
 
@@ -1185,7 +1185,7 @@ TEST_F(RenderCli, OutputIsReplacedOnlyByACompleteRender)
     kill(pid, SIGINT);
     const RunResult interrupted = finish(pid);
     EXPECT_EQ(interrupted.exitCode, 130) << interrupted.err;
-    EXPECT_EQ(readText(dir / "out.wav"), "earlier output");
+    EXPECT_EQ(readFileBytes(dir / "out.wav"), "earlier output");
     EXPECT_EQ(filesInDir(), std::set<std::string>{"out.wav"});
 
     const RunResult ok = run({"--quiet", "-o", path("out.wav")});

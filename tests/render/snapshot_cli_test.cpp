@@ -15,8 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using cli::linesOf;
-using cli::readText;
-using cli::writeText;
 
 const std::string kTool = ORVANE_SNAPSHOT_TOOL;
 constexpr double kToolSeconds = 30;
@@ -44,7 +42,7 @@ protected:
     {
         std::map<std::string, std::string> all;
         for (const std::string& name : filesIn(dir))
-            if (fs::is_regular_file(dir / name)) all[name] = readText(dir / name);
+            if (fs::is_regular_file(dir / name)) all[name] = readFileBytes(dir / name);
         return all;
     }
 };
@@ -54,7 +52,7 @@ TEST_F(SnapshotCli, WritesThePictureAndTheRawFrameAndNothingElse)
     const cli::RunResult r = run({"--seconds", "0.1", "--compact", "-o", "a.png", "--raw", "a.raw"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(filesIn(dir), (std::set<std::string>{"a.png", "a.raw"}));
-    EXPECT_EQ(readText(dir / "a.png").substr(0, 8), kPngSignature);
+    EXPECT_EQ(readFileBytes(dir / "a.png").substr(0, 8), kPngSignature);
     EXPECT_EQ(fs::file_size(dir / "a.raw"), 8u + 992u * 608u * 4u);
 }
 
@@ -63,12 +61,12 @@ TEST_F(SnapshotCli, WritesThePictureAndTheRawFrameAndNothingElse)
 // regular file and only up to the largest chunk.
 TEST_F(SnapshotCli, NeverWritesOverWhatItReadsOrAnyOtherFile)
 {
-    writeText(dir / "song.wav", "RIFF? not really, but it must stay as it is");
-    writeText(dir / "notes.txt", "my notes");
+    writeFileBytes(dir / "song.wav", "RIFF? not really, but it must stay as it is");
+    writeFileBytes(dir / "notes.txt", "my notes");
     ASSERT_EQ(run({"--seconds", "0", "-o", "keep.png"}).exitCode, 0);
     fs::create_directories(dir / "sub");
     fs::create_hard_link(dir / "keep.png", dir / "link.png");
-    writeText(dir / "state.png", "OEQ1:0:");
+    writeFileBytes(dir / "state.png", "OEQ1:0:");
     ASSERT_EQ(mkfifo((dir / "fifo.chunk").c_str(), 0644), 0);
     {
         std::ofstream big(dir / "big.chunk", std::ios::binary);
@@ -128,12 +126,12 @@ TEST_F(SnapshotCli, FullDiskKeepsTheEarlierPictureWhole)
     cli::SmallDisk disk(root / "small", 64);
     if (!disk.mounted) GTEST_SKIP() << "cannot mount a small tmpfs here (needs root)";
     const std::string earlier = kPngSignature + std::string(40 << 10, 'e');
-    writeText(disk.folder / "editor.png", earlier);
+    writeFileBytes(disk.folder / "editor.png", earlier);
     const cli::RunResult r = run({"--seconds", "0", "-o", (disk.folder / "editor.png").string()});
     EXPECT_EQ(r.exitCode, 1) << r.err;
     EXPECT_EQ(r.err.rfind("orvaneeq-snapshot: ", 0), 0u) << r.err; // a sanitizer build may add its summary
     EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;
-    EXPECT_TRUE(readText(disk.folder / "editor.png") == earlier) << "the earlier picture was changed";
+    EXPECT_TRUE(readFileBytes(disk.folder / "editor.png") == earlier) << "the earlier picture was changed";
     EXPECT_EQ(filesIn(disk.folder), std::set<std::string>{"editor.png"});
 }
 
