@@ -99,17 +99,6 @@ void watchForBox(BoxWatch& watch)
     watch.done = true;
 }
 
-HWND makeHostWindow()
-{
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"OrvaneEQFeedbackHost";
-    RegisterClassExW(&wc);
-    return CreateWindowExW(0, wc.lpszClassName, L"Test host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 1400, 900,
-                           nullptr, nullptr, wc.hInstance, nullptr);
-}
 
 bool moduleLoaded() { return GetModuleHandleA(gPluginPath.c_str()) != nullptr; }
 
@@ -118,7 +107,8 @@ bool moduleLoaded() { return GetModuleHandleA(gPluginPath.c_str()) != nullptr; }
 TEST(FeedbackUnderWine, PressWritesReportsCopiesShowsTheBoxPostsAndOutlivesTheUnload)
 {
     ASSERT_TRUE(moduleLoaded());
-    const HWND host = makeHostWindow();
+    HostWindow hostWindow; // destroyed by hand below, before the unload
+    const HWND host = hostWindow.hwnd;
     ASSERT_NE(host, nullptr);
     auto* plugin = new HostInstance(gPlugin);
     plugin->dispatch(kVstSetProgram, 0, 1);

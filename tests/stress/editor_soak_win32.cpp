@@ -26,6 +26,7 @@
 
 #include "plugin_host/plugin_loader.h"
 #include "plugin_host/record_session.h"
+#include "host/host_window.h"
 #include "host/test_environment.h"
 
 using namespace orvane;
@@ -47,39 +48,6 @@ intptr_t soakHostCallback(VstEffectRecord*, int32_t opcode, int32_t, intptr_t, v
     }
 }
 
-LRESULT CALLBACK hostWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_CLOSE) return 0; // the host's frame stays; the editor is closed by the soak
-    return DefWindowProcW(hwnd, message, wParam, lParam);
-}
-
-HWND makeHostWindow()
-{
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = hostWindowProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"OrvaneSoakHost";
-    RegisterClassExW(&wc);
-    return CreateWindowExW(0, L"OrvaneSoakHost", L"soak host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 1400, 900,
-                           nullptr, nullptr, wc.hInstance, nullptr);
-}
-
-// Runs this thread's messages for `ms` milliseconds. While signal flows the
-// editor repaints on every timer tick, so there is always a message waiting:
-// the time is checked after each one.
-void pump(DWORD ms)
-{
-    const DWORD until = GetTickCount() + ms;
-    do {
-        MSG msg;
-        while (int(until - GetTickCount()) > 0 && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        Sleep(1);
-    } while (int(until - GetTickCount()) > 0);
-}
 
 // The memory the process has committed (Wine reports no private usage, but
 // the commit charge).
@@ -207,7 +175,7 @@ void driveEditor(HWND editor, std::mt19937& random, DWORD ms)
         case 6: SendMessageW(editor, WM_RBUTTONDOWN, 0, at); break;
         default: break;
         }
-        pump(1 + random() % 20);
+        pumpMessages(1 + random() % 20);
     }
     if (down) SendMessageW(editor, WM_LBUTTONUP, 0, MAKELPARAM(300, 300));
 }
@@ -242,7 +210,10 @@ int main(int argc, char** argv)
     dispatchRecord(session.effect, kVstSetBlockSize, 0, kBlock);
     dispatchRecord(session.effect, kVstMainsChanged, 0, 1);
 
-    const HWND host = makeHostWindow();
+    // The host's frame stays when the editor's close icon asks it to close
+    // (counted, not obeyed); the soak closes the editor itself.
+    HostWindow hostWindow;
+    const HWND host = hostWindow.hwnd;
     const char* only = getenv("ORVANE_SOAK_THREADS"); // for finding a hang: "a", "ac", ... (default: all)
     auto wanted = [&](char c) { return !only || std::strchr(only, c); };
     std::thread audio([&] { if (wanted('a')) session.audio(); });
@@ -263,10 +234,10 @@ int main(int argc, char** argv)
         if (editor) driveEditor(editor, random, 150 + random() % 250);
         for (int i = 0; i < 3; ++i) {
             dispatchRecord(session.effect, kVstEditIdle);
-            pump(5);
+            pumpMessages(5);
         }
         dispatchRecord(session.effect, kVstEditClose);
-        pump(2);
+        pumpMessages(2);
         if (cycle == 0) memoryAfterFirst = committedBytes();
         if ((cycle + 1) % 25 == 0 || getenv("ORVANE_SOAK_VERBOSE")) {
             std::printf("editor soak: %d cycles, %ld blocks, %ld automations, %ld control requests, %.1f s, "
