@@ -63,11 +63,16 @@ void processFramesAvx512(EqEngine&, const float*, const float*, float*, float*, 
         processFramesWith<Level##Shape>(engine, inL, inR, outL, outR, frames, peaks);                      \
     }
 
-// The wavefront of V vectors.
+// The wavefront of V vectors. The runs that turn between left/right and
+// mid/side on their way in or out sit next to a half-band pipe (the plan
+// puts them there, on the wide levels) and get a kernel of their own, so
+// that the others pay nothing for the turns.
 template <class Shape, int V, bool Full, class Source, class Sink>
 ORVANE_KERNEL_PIECE bool wavefrontPiece(WavefrontRun& run, const Source& source, const Sink& sink, int length)
 {
-    return runWavefront<Shape::kWidth, V, Full>(run, source, sink, length);
+    if constexpr (runsTakeTurns(Shape::kWidth) && (Source::kFramed || Sink::kFramed))
+        if (run.turnIn || run.turnOut) return runWavefront<Shape::kWidth, V, Full, true>(run, source, sink, length);
+    return runWavefront<Shape::kWidth, V, Full, false>(run, source, sink, length);
 }
 
 // Runs without pad lanes get a kernel of their own, whose fill and drain
@@ -259,11 +264,22 @@ ORVANE_HOT void processNat2xBands(EngineAudio& audio, int frames, uint32_t count
         return;
     }
     // Only after a solo fed the dry path alone, until a reset: the
-    // upsamplers in a pass of their own.
+    // upsamplers in a pass of their own. A first run that turns its input
+    // reads it from a buffer here, not from the pipe: the pass turns it.
     const UpsampleSource<Shape::kWidth, false> up(audio.halfband, audio.wetUp, audio.dryUp, audio.dryDown, s.inL,
                                                     s.inR, dry, frames);
-    passPiece<Shape>(up, PairSink{s.signal[1]}, 2 * frames);
+    const BlockPlan& plan = audio.plan;
+    WavefrontRun* turning = plan.stageCount > 1 && plan.stages[0].run && plan.stages[0].run->turnIn
+                                ? plan.stages[0].run
+                                : nullptr;
+    if (turning) {
+        passPiece<Shape>(TurningSource<UpsampleSource<Shape::kWidth, false>>{up}, PairSink{s.signal[1]}, 2 * frames);
+        turning->turnIn = false;
+    } else {
+        passPiece<Shape>(up, PairSink{s.signal[1]}, 2 * frames);
+    }
     runStages<Shape, true>(audio, PairSource{s.signal[1]}, down, frames, counter, missed);
+    if (turning) turning->turnIn = true;
 }
 
 // The bands on one chunk of sanitised input; sets where the wet and the dry

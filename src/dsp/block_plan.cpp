@@ -19,6 +19,8 @@ void appendToRun(BlockPlan& plan, BandRuntime& band, int laneRoute, int runWidth
         if (!run || run->sections == runWidth) {
             run = &plan.runs[plan.runCount++];
             run->sections = 0;
+            run->turnIn = false;
+            run->turnOut = false;
             plan.stages[plan.stageCount++] = ChainStage{run, nullptr};
         }
         run->coeffs[run->sections] = &band.packed[i];
@@ -50,6 +52,40 @@ bool openGroup(const BlockPlan& plan)
 void appendTurn(BlockPlan& plan)
 {
     plan.stages[plan.stageCount++] = ChainStage{nullptr, nullptr};
+}
+
+bool isTurn(const ChainStage& stage)
+{
+    return !stage.run && !stage.group;
+}
+
+void removeStage(BlockPlan& plan, int k)
+{
+    for (int i = k + 1; i < plan.stageCount; ++i) plan.stages[i - 1] = plan.stages[i];
+    --plan.stageCount;
+}
+
+// NAT 2X: the turns next to the runs that take the chain's input from the
+// upsampler or give its output to the downsampler ride on those runs, on
+// their way in or out, instead of taking a pass of their own between a
+// pipe and a buffer: a turn that opens the chain, one that ends it, and
+// one just before the last run.
+void takeEdgeTurnsIntoRuns(BlockPlan& plan)
+{
+    if (plan.stageCount >= 2 && isTurn(plan.stages[0]) && plan.stages[1].run) {
+        plan.stages[1].run->turnIn = true;
+        removeStage(plan, 0);
+    }
+    const int n = plan.stageCount;
+    if (n >= 2 && isTurn(plan.stages[n - 1]) && plan.stages[n - 2].run) {
+        plan.stages[n - 2].run->turnOut = true;
+        removeStage(plan, n - 1);
+    }
+    const int m = plan.stageCount;
+    if (m >= 2 && plan.stages[m - 1].run && !plan.stages[m - 1].run->turnIn && isTurn(plan.stages[m - 2])) {
+        plan.stages[m - 1].run->turnIn = true;
+        removeStage(plan, m - 2);
+    }
 }
 
 } // namespace
@@ -102,6 +138,7 @@ void buildBlockPlan(BlockPlan& plan, EngineAudio& audio, EngineReadouts& readout
     }
     for (; turnsDue > 0; --turnsDue) appendTurn(plan);
     if (midSide) appendTurn(plan);
+    if (plan.nat2x && runsTakeTurns(width)) takeEdgeTurnsIntoRuns(plan);
     for (int r = 0; r < plan.runCount; ++r) layoutRunLanes(plan.runs[r], width);
     ++plan.serial;
     plan.stale = false;

@@ -71,7 +71,8 @@ void storeRunStates(const WavefrontRun& run)
 void runSectionsExactly(WavefrontRun& run, Double2* x, int length)
 {
     storeRunStates(run);
-    for (int i = 0; i < length; ++i)
+    for (int i = 0; i < length; ++i) {
+        if (run.turnIn) x[i] = turnMidSide(x[i]);
         for (int j = 0; j < run.sections; ++j) {
             switch (run.laneRoutes[j]) {
             case kRouteLeft: x[i][0] = sectionSlotStep<0>(*run.plain[j], *run.slots[j], x[i][0]); break;
@@ -79,6 +80,8 @@ void runSectionsExactly(WavefrontRun& run, Double2* x, int length)
             default: x[i] = sectionStereoStep(*run.coeffs[j], *run.slots[j], x[i]); break;
             }
         }
+        if (run.turnOut) x[i] = turnMidSide(x[i]);
+    }
     loadRunStates(run);
 }
 

@@ -261,14 +261,51 @@ ORVANE_HOT void fullRunSteps(Body&& body)
     fullRunStepsWith(body, std::make_index_sequence<Count>{});
 }
 
+// A run's turn on the way in or out as the bits of a lane mask, every bit
+// set or none, that the compiler cannot see is a bool: from a bool, GCC 12
+// made the select an AVX-512 mask of the bool's own bits, which turned
+// lane 0 alone.
+struct TurnBits {
+    long long bits;
+};
+
+ORVANE_HOT TurnBits turnBits(bool turn)
+{
+    long long bits = -static_cast<long long>(turn);
+    __asm__("" : "+r"(bits));
+    return {bits};
+}
+
+// A source's sample, or the vector whose last lane pair leaves the run,
+// turned between left/right and mid/side where `turn` says so, with the
+// arithmetic of turnMidSide; every lane pair of a vector is turned (as
+// cheap as one), so the sample in any of them comes out turned. Without
+// Turns, as it is.
+template <bool Turns, class In>
+ORVANE_HOT In turnedIf(TurnBits turn, In x)
+{
+    if constexpr (!Turns) {
+        return x;
+    } else if constexpr (IsPairIn<In>::value) {
+        return In{turnedIf<Turns>(turn, x.v)};
+    } else {
+        constexpr int kLanes = sizeof(In) / sizeof(double);
+        const MaskVec<kLanes> on = splatTo<MaskVec<kLanes>>(turn.bits) != MaskVec<kLanes>{};
+        return on ? turnPairs<kLanes>(x, std::make_index_sequence<kLanes>{}) : x;
+    }
+}
+
 // Runs `run` (more than (V-1)*Width/2 sections, at most V*Width/2, and no
 // more than `length`; exactly V*Width/2 when `Full`) over `length` samples:
 // source(t) gives sample t, sink(i, y) takes output i in the last lane pair
-// of y; on success the states, the source and the sink are committed.
-// Returns false, with nothing committed, when a result was not finite or a
-// watched half-band pipe of the source or the sink needed its flush; the
-// caller then runs the chunk again exactly.
-template <int Width, int V, bool Full, class Source, class Sink>
+// of y. With Turns, the samples are turned between left/right and mid/side
+// on the way in and the outputs on the way out where the run says so
+// (turnIn, turnOut); without, the run must turn neither. On success the
+// states, the source and the sink are committed. Returns false, with
+// nothing committed, when a result was not finite or a watched half-band
+// pipe of the source or the sink needed its flush; the caller then runs
+// the chunk again exactly.
+template <int Width, int V, bool Full, bool Turns, class Source, class Sink>
 ORVANE_HOT bool runWavefront(WavefrontRun& run, Source source, Sink sink, int length)
 {
     WavefrontLanes<Width, V, Source::kFramed || Sink::kFramed> lanes(run);
@@ -276,15 +313,17 @@ ORVANE_HOT bool runWavefront(WavefrontRun& run, Source source, Sink sink, int le
     // Steady steps: every section busy, the source and the sink past their edges.
     const int first = std::max(n - 1 + Sink::kHead, Source::kHead);
     const int last = length - Source::kTail;
+    const TurnBits turnIn = turnBits(run.turnIn), turnOut = turnBits(run.turnOut);
     const auto rampStep = [&](int t) __attribute__((always_inline)) {
         const Double2 in = t < length ? pairOf(source.template at<true>(t)) : Double2{0.0, 0.0};
-        const auto out = lanes.template step<true, Full>(in, t, length);
-        if (t >= n - 1) sink.template put<true>(t - n + 1, out);
+        const auto out = lanes.template step<true, Full>(turnedIf<Turns>(turnIn, in), t, length);
+        if (t >= n - 1) sink.template put<true>(t - n + 1, turnedIf<Turns>(turnOut, out));
     };
     const auto steadyStep = [&](int t, auto inParity, auto outParity) __attribute__((always_inline)) {
         constexpr int kIn = decltype(inParity)::value, kOut = decltype(outParity)::value;
-        sink.template put<false, kOut>(t - n + 1,
-                                       lanes.template step<false, Full>(source.template at<false, kIn>(t), t, length));
+        const auto in = turnedIf<Turns>(turnIn, source.template at<false, kIn>(t));
+        const auto out = lanes.template step<false, Full>(in, t, length);
+        sink.template put<false, kOut>(t - n + 1, turnedIf<Turns>(turnOut, out));
     };
     using Even = std::integral_constant<int, 0>;
     using Odd = std::integral_constant<int, 1>;
@@ -303,7 +342,7 @@ ORVANE_HOT bool runWavefront(WavefrontRun& run, Source source, Sink sink, int le
         // The fill: sample t has reached sections 0 .. t.
         fullRunSteps<kEdgeSteps>([&](auto step) __attribute__((always_inline)) {
             constexpr int k = decltype(step)::value;
-            lanes.template edgeStep<0, k>(pairOf(source.template at<true>(k)));
+            lanes.template edgeStep<0, k>(turnedIf<Turns>(turnIn, pairOf(source.template at<true>(k))));
         });
         t = n - 1;
     } else {
@@ -330,7 +369,8 @@ ORVANE_HOT bool runWavefront(WavefrontRun& run, Source source, Sink sink, int le
         // The drain: step length + k, the last sample in section k + 1.
         fullRunSteps<kEdgeSteps>([&](auto step) __attribute__((always_inline)) {
             constexpr int k = decltype(step)::value;
-            sink.template put<true>(length - n + 1 + k, lanes.template edgeStep<k + 1, kEdgeSteps>(Double2{}));
+            sink.template put<true>(length - n + 1 + k,
+                                    turnedIf<Turns>(turnOut, lanes.template edgeStep<k + 1, kEdgeSteps>(Double2{})));
         });
     } else {
         for (; t < steps; ++t) rampStep(t);

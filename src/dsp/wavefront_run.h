@@ -10,6 +10,15 @@ namespace orvane {
 
 constexpr int kMaxRunSections = 8;
 
+// Whether the runs of a level of `width` doubles per vector take the turns
+// next to the half-band pipes. The narrowest keeps them as passes: its
+// kernels, for processors that rarely run them, would take twice as long
+// to compile.
+constexpr bool runsTakeTurns(int width)
+{
+    return width >= 4;
+}
+
 // Consecutive sections of static bands: at most the run width of the
 // kernel level in use (block_plan.h), with their coefficients and states
 // also laid out in the lanes of that level's vectors (layoutRunLanes), ready
@@ -24,6 +33,10 @@ struct WavefrontRun {
     int laneRoutes[kMaxRunSections] = {}; // kRouteStereo, kRouteLeft (lane 0) or kRouteRight (lane 1)
     int sections = 0;
     int pad = 0; // unused lane pairs in front of section 0
+    // The chain's turns between left/right and mid/side next to the run,
+    // taken on the way in and out instead of in passes of their own.
+    bool turnIn = false;  // each sample is turned before section 0
+    bool turnOut = false; // each output is turned as it leaves
     alignas(64) double coeffLanes[5][2 * kMaxRunSections]; // b0, b1, b2, a1, a2 per lane, 0 where idle
     alignas(64) double sectionLanes[2 * kMaxRunSections];  // section index per lane, -1 in the pad
     alignas(64) double touchLanes[2 * kMaxRunSections];    // 1 where a section works, 0 where it passes

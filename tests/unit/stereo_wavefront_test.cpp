@@ -1,7 +1,9 @@
 // The wavefront schedule of sections against one sample at a time through
 // every section: equal bit for bit for every vector shape, number of
-// sections and length, with sections on both lanes or on one; a non-finite result reported with the states left as
-// they were, so that the exact re-run starts from them.
+// sections and length, with sections on both lanes or on one, with and
+// without the turns between left/right and mid/side on the way in and out;
+// a non-finite result reported with the states left as they were, so that
+// the exact re-run starts from them.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -49,14 +51,19 @@ struct Fixture {
         }
     }
 
+    // Each sample through the turn on the way in, the sections in order and
+    // the turn on the way out, where the run has them.
     std::vector<Double2> expected(std::vector<Double2> x)
     {
-        for (Double2& v : x)
+        for (Double2& v : x) {
+            if (run.turnIn) v = turnMidSide(v);
             for (int j = 0; j < run.sections; ++j) {
                 if (run.laneRoutes[j] == kRouteLeft) v[0] = sectionSlotStep<0>(plain[j], expectedSlots[j], v[0]);
                 else if (run.laneRoutes[j] == kRouteRight) v[1] = sectionSlotStep<1>(plain[j], expectedSlots[j], v[1]);
                 else v = sectionStereoStep(coeffs[j], expectedSlots[j], v);
             }
+            if (run.turnOut) v = turnMidSide(v);
+        }
         return x;
     }
 
@@ -80,17 +87,24 @@ void checkShape(std::mt19937& rng)
     constexpr int kPairs = W / 2;
     for (int sections = (V - 1) * kPairs + 1; sections <= V * kPairs; ++sections)
         for (bool oneLane : {false, true})
+        for (int turns = 0; turns < 4; ++turns) // none, in, out, both
         for (int length : {sections, sections + 1, 2 * sections + 1, 33, 512}) {
             Fixture f(sections, rng, oneLane);
+            f.run.turnIn = (turns & 1) != 0;
+            f.run.turnOut = (turns & 2) != 0;
             std::vector<Double2> x(length), y(length, Double2{NAN, NAN});
             for (Double2& v : x) v = Double2{u(rng), u(rng)};
             PairSource source{x.data()};
             PairSink sink{y.data()};
             layoutRunLanes(f.run, W);
-            ASSERT_TRUE((sections == V * kPairs ? runWavefront<W, V, true>(f.run, source, sink, length)
-                                                : runWavefront<W, V, false>(f.run, source, sink, length)));
+            const bool full = sections == V * kPairs;
+            const bool ran = turns == 0 ? (full ? runWavefront<W, V, true, false>(f.run, source, sink, length)
+                                                : runWavefront<W, V, false, false>(f.run, source, sink, length))
+                                        : (full ? runWavefront<W, V, true, true>(f.run, source, sink, length)
+                                                : runWavefront<W, V, false, true>(f.run, source, sink, length));
+            ASSERT_TRUE(ran);
             ASSERT_TRUE(sameBits(y, f.expected(x))) << W << "x" << V << ", " << sections << " sections, " << length
-                                                    << (oneLane ? ", one-lane sections" : "");
+                                                    << (oneLane ? ", one-lane sections" : "") << ", turns " << turns;
             ASSERT_TRUE(f.statesAre(f.expectedSlots)) << W << "x" << V << ", " << sections << " sections";
         }
 }
@@ -111,11 +125,12 @@ TEST(StereoWavefront, EqualsSampleBySampleForEveryShapeWidthAndLength)
 }
 
 // `onlyLast`: the last sample alone is not finite, so that only the drain
-// meets it.
+// meets it; `turned`: the run turns on the way in and out, the exact path too.
 template <int W, int V>
-void checkNonFinite(std::mt19937& rng, int sections, bool onlyLast = false)
+void checkNonFinite(std::mt19937& rng, int sections, bool onlyLast = false, bool turned = false)
 {
     Fixture f(sections, rng);
+    f.run.turnIn = f.run.turnOut = turned;
     SectionSlots before[kMaxRunSections];
     std::memcpy(before, f.slots, sizeof(before));
     std::vector<Double2> x(40, Double2{0.25, -0.25}), y(40);
@@ -129,8 +144,8 @@ void checkNonFinite(std::mt19937& rng, int sections, bool onlyLast = false)
     PairSink sink{y.data()};
     layoutRunLanes(f.run, W);
     const bool full = sections == V * W / 2; // the fill and drain of a run without pad lanes
-    EXPECT_FALSE((full ? runWavefront<W, V, true>(f.run, source, sink, 40)
-                       : runWavefront<W, V, false>(f.run, source, sink, 40)))
+    EXPECT_FALSE((full ? runWavefront<W, V, true, true>(f.run, source, sink, 40)
+                       : runWavefront<W, V, false, true>(f.run, source, sink, 40)))
         << W << "x" << V;
     EXPECT_TRUE(f.statesAre(before)) << W << "x" << V;
 
@@ -152,6 +167,8 @@ TEST(StereoWavefront, NonFiniteResultLeavesTheStatesForTheExactRun)
     checkNonFinite<8, 1>(rng, 4);
     checkNonFinite<8, 2>(rng, 8, true);
     checkNonFinite<4, 4>(rng, 8, true);
+    checkNonFinite<8, 2>(rng, 6, false, true);
+    checkNonFinite<2, 2>(rng, 2, false, true);
 }
 
 } // namespace
