@@ -63,16 +63,23 @@ void processFramesAvx512(EqEngine&, const float*, const float*, float*, float*, 
         processFramesWith<Level##Shape>(engine, inL, inR, outL, outR, frames, peaks);                      \
     }
 
-// The wavefront of V vectors. The runs that turn between left/right and
-// mid/side on their way in or out sit next to a half-band pipe (the plan
-// puts them there, on the wide levels) and get a kernel of their own, so
-// that the others pay nothing for the turns.
-template <class Shape, int V, bool Full, class Source, class Sink>
+// The wavefront of V vectors.
+template <class Shape, int V, bool Full, bool Turns, class Source, class Sink>
 ORVANE_KERNEL_PIECE bool wavefrontPiece(WavefrontRun& run, const Source& source, const Sink& sink, int length)
 {
+    return runWavefront<Shape::kWidth, V, Full, Turns>(run, source, sink, length);
+}
+
+// The runs that turn between left/right and mid/side on their way in or
+// out sit next to a half-band pipe (the plan puts them there, on the wide
+// levels) and get a kernel of their own, so that the others keep theirs as
+// it was and pay nothing for the turns.
+template <class Shape, int V, bool Full, class Source, class Sink>
+ORVANE_HOT bool wavefrontWithTurns(WavefrontRun& run, const Source& source, const Sink& sink, int length)
+{
     if constexpr (runsTakeTurns(Shape::kWidth) && (Source::kFramed || Sink::kFramed))
-        if (run.turnIn || run.turnOut) return runWavefront<Shape::kWidth, V, Full, true>(run, source, sink, length);
-    return runWavefront<Shape::kWidth, V, Full, false>(run, source, sink, length);
+        if (run.turnIn || run.turnOut) return wavefrontPiece<Shape, V, Full, true>(run, source, sink, length);
+    return wavefrontPiece<Shape, V, Full, false>(run, source, sink, length);
 }
 
 // Runs without pad lanes get a kernel of their own, whose fill and drain
@@ -85,12 +92,12 @@ template <class Shape, int V, class Source, class Sink>
 ORVANE_HOT bool wavefrontOfWidth(WavefrontRun& run, const Source& source, const Sink& sink, int length)
 {
     if constexpr (Shape::kWidth == 2) {
-        return wavefrontPiece<Shape, V, true>(run, source, sink, length);
+        return wavefrontWithTurns<Shape, V, true>(run, source, sink, length);
     } else if constexpr (Shape::kWidth >= 8) {
-        if (run.pad == 0) return wavefrontPiece<Shape, V, true>(run, source, sink, length);
-        return wavefrontPiece<Shape, V, false>(run, source, sink, length);
+        if (run.pad == 0) return wavefrontWithTurns<Shape, V, true>(run, source, sink, length);
+        return wavefrontWithTurns<Shape, V, false>(run, source, sink, length);
     } else {
-        return wavefrontPiece<Shape, V, false>(run, source, sink, length);
+        return wavefrontWithTurns<Shape, V, false>(run, source, sink, length);
     }
 }
 

@@ -313,7 +313,11 @@ ORVANE_HOT bool runWavefront(WavefrontRun& run, Source source, Sink sink, int le
     // Steady steps: every section busy, the source and the sink past their edges.
     const int first = std::max(n - 1 + Sink::kHead, Source::kHead);
     const int last = length - Source::kTail;
-    const TurnBits turnIn = turnBits(run.turnIn), turnOut = turnBits(run.turnOut);
+    // The turns' masks only in a kernel that turns: the barrier that hides
+    // them from the optimiser stays in the code even unused, and moved the
+    // others' registers and schedule.
+    const TurnBits turnIn = Turns ? turnBits(run.turnIn) : TurnBits{};
+    const TurnBits turnOut = Turns ? turnBits(run.turnOut) : TurnBits{};
     const auto rampStep = [&](int t) __attribute__((always_inline)) {
         const Double2 in = t < length ? pairOf(source.template at<true>(t)) : Double2{0.0, 0.0};
         const auto out = lanes.template step<true, Full>(turnedIf<Turns>(turnIn, in), t, length);
